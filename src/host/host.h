@@ -1,0 +1,68 @@
+// The one small interface through which the screen layer meets a machine.
+//
+// The layer owns the picture, the key queue and every rule about them; a host only
+// carries key presses in, time forward and the picture out. Every wait and every look
+// at the keyboard goes through these calls, and they are the only places where the
+// program may be suspended.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "screen/moment.h"
+
+namespace taverin::screen {
+class Display;
+}  // namespace taverin::screen
+
+namespace taverin::host {
+
+using screen::Moment;
+
+// One key press as the PC keyboard delivered it: the character code and the scan code.
+// A character code of 0, 0xE0 or 0xF0 marks an extended key, known by its scan code.
+struct KeyPress {
+  std::uint8_t code = 0;
+  std::uint8_t scan = 0;
+};
+
+// Where a host puts the key presses it takes in: the layer's key queue.
+class KeySink {
+ public:
+  virtual ~KeySink() = default;
+  // Queues the press. False when the queue was full: the press is dropped and has no
+  // effect at all (it does not end a pause either).
+  virtual bool Press(KeyPress key) = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // Called once by the layer before anything else: what to show and where keys go.
+  // Both outlive the host's use of them.
+  virtual void Attach(const screen::Display& display, KeySink& keys) = 0;
+
+  // The current moment on the host's clock (see moment.h). Never goes backwards.
+  virtual Moment Now() = 0;
+
+  // Hands to the layer everything due by Now(): key presses into the sink and, for a
+  // scripted host, its shots. The layer calls it at the start of every keyboard
+  // operation. May end the program by throwing screen::ProgramEnd.
+  virtual void Deliver() = 0;
+
+  // Lets time pass until `until` (no limit when empty) or until a key press has been
+  // queued, whichever comes first, delivering everything that falls due on the way.
+  // Returns true when it returned because a key press was queued.
+  // May end the program by throwing screen::ProgramEnd.
+  virtual bool Wait(std::optional<Moment> until) = 0;
+
+  // Called at the end of every PollKey: the time one look at the keyboard takes.
+  // `idle` is true when this PollKey found no key and the layer call before it was a
+  // PollKey that found no key either: the caller is polling an empty keyboard, so the
+  // host may block until input arrives or skip ahead in time, provided nothing the
+  // program can see changes. May end the program by throwing screen::ProgramEnd.
+  virtual void AfterPoll(bool idle) = 0;
+};
+
+}  // namespace taverin::host

@@ -1,0 +1,183 @@
+// The screen layer: the PC display, keyboard, clock and random source the game runs on.
+//
+// The game calls these operations and nothing else. The layer stands for a PC with an
+// EGA or VGA adapter: a colour text mode (mode 0) and two 320 by 200 graphics modes
+// (mode 7, EGA, 16 colours; mode 13, VGA, 256 colours) with a 40 by 25 text grid over
+// the picture. The picture is the game's memory: every pixel written here is exactly
+// the one the game reads back.
+//
+// The layer returns no errors. A call it cannot carry out ends the program the PC way
+// (a message, "Hit any key to return to system", one key) by throwing ProgramEnd,
+// which RunProgram catches; so does Terminate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host.h"
+#include "screen/moment.h"
+
+namespace taverin::screen {
+
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 200;
+inline constexpr int kTextRows = 25;
+inline constexpr int kMaxTextColumns = 80;
+
+// The exit status of a run that the layer's failure path ended.
+inline constexpr int kFailureStatus = 3;
+
+// The display adapter the layer stands for: EGA shows modes 0 and 7, VGA also mode 13.
+enum class Adapter { kEga, kVga };
+
+// A palette entry as levels of red, green and blue on the 0 to 63 scale.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+// Thrown to end the program; only RunProgram (or a test standing in for it) catches it.
+struct ProgramEnd {
+  int status = 0;
+};
+
+// The 16-colour palette of the EGA mode and text mode, and the 256-colour VGA palette.
+std::span<const Rgb, 16> EgaPalette();
+std::span<const Rgb, 256> VgaPalette();
+
+// The 8 by 8 glyph of a character code: one byte per pixel row from the top, the most
+// significant bit leftmost. Codes outside 32 to 126 give a blank glyph.
+const std::array<std::uint8_t, 8>& Glyph(std::uint8_t code);
+
+// What the screen shows, for the hosts that present it or write it to a file.
+class Display {
+ public:
+  // 0 (text), 7 (EGA graphics) or 13 (VGA graphics).
+  int Mode() const { return mode_; }
+  bool IsGraphics() const { return mode_ != 0; }
+  // Columns of the text grid: 40 or 80 in the text mode, 40 in the graphics modes.
+  int TextColumns() const { return columns_; }
+
+  // Graphics modes: the colour index of every pixel, row by row from the top.
+  const std::array<std::uint8_t, kWidth * kHeight>& Pixels() const { return pixels_; }
+  // The palette of the current graphics mode (16 or 256 entries); in the text mode the
+  // 16 EGA colours.
+  std::span<const Rgb> Palette() const;
+
+  // Text mode: the character in a cell, row 1 to 25, column 1 to TextColumns().
+  std::uint8_t CharAt(int row, int column) const {
+    return text_[(row - 1) * kMaxTextColumns + (column - 1)];
+  }
+  // Text mode: the text-mode picture, 8 by 8 cells with the glyphs in colour 7 on 0,
+  // TextColumns() * 8 by 200 colour indices, without the cursor.
+  std::vector<std::uint8_t> TextPicture() const;
+
+  // The text cursor: its cell (a column one past the last means "beyond the row's
+  // end") and whether the blinking cursor is to be shown in the text mode.
+  int CursorRow() const { return cursor_row_; }
+  int CursorColumn() const { return cursor_column_; }
+  bool CursorVisible() const { return cursor_visible_; }
+
+  // Grows with every change of what the screen shows, so a host can tell whether the
+  // picture needs presenting again.
+  std::uint64_t Generation() const { return generation_; }
+
+  // The exit status if the user closed the window now: the failure status while the
+  // layer's failure message waits for its key, otherwise 0.
+  int StatusIfClosed() const { return failing_ ? kFailureStatus : 0; }
+
+ protected:
+  int mode_ = 0;
+  int columns_ = 80;
+  bool colour_burst_ = true;
+  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
+  std::array<std::uint8_t, kTextRows * kMaxTextColumns> text_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool cursor_visible_ = false;
+  std::uint64_t generation_ = 0;
+  bool failing_ = false;
+};
+
+// The operations of the layer. One Screen is one run of the program on one host.
+class Screen : public Display {
+ public:
+  Screen(host::Host& host, Adapter adapter);
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+
+  // Modes and text.
+  // Omitted arguments are std::nullopt.
+  void SetScreenMode(int mode, std::optional<int> colour_switch = std::nullopt,
+                     std::optional<int> active_page = std::nullopt,
+                     std::optional<int> visible_page = std::nullopt);
+  void SetTextGrid(int columns, int rows);
+  void ClearScreen();
+  void MoveTextCursor(int row, int column);
+  void ShowTextCursor();
+  void SetTextColor(int colour);
+  void PrintLine(std::string_view text);
+  void PrintInline(std::string_view text);
+  void PrintNumber(std::int16_t number);
+
+  // Keyboard and pause.
+  // Empty when no key is waiting; one character for an ordinary key; character 0 and
+  // the scan code for an extended key.
+  std::string PollKey();
+  // One character; character 0 for an extended key (its scan code is dropped).
+  std::string WaitKey();
+  void Pause(std::uint32_t seconds);
+  [[noreturn]] void Terminate();
+
+  // Drawing and read-back.
+  void DrawLine(int x1, int y1, int x2, int y2, int colour);
+  void DrawBox(int x1, int y1, int x2, int y2, int colour);
+  void DrawCircle(int x, int y, float radius, int colour);
+  void FloodFill(int x, int y, int paint, std::optional<int> border = std::nullopt);
+  int ReadPixel(int x, int y);
+
+  // Clock and random source.
+  float ClockSeconds();
+  void Reseed(double value);
+  float RandomFraction();
+
+  // The random seed (24 bits), for tests.
+  std::uint32_t Seed() const { return seed_; }
+  // The number of waiting keys, for tests.
+  int WaitingKeys() const { return queue_count_; }
+
+  // The most runs a flood fill's queue can hold before the fill fails "Out of memory".
+  static constexpr int kFillQueueRuns = 2048;
+  // The most keys the queue holds.
+  static constexpr int kKeyQueueSize = 15;
+
+ private:
+  class Keys;
+  // (private helpers are declared in screen.cpp's implementation as needed)
+  [[noreturn]] void Fail(std::string_view message, std::string_view place);
+  void Touch();
+  // ...
+
+  host::Host& host_;
+  Adapter adapter_;
+  int text_colour_ = 7;
+  std::uint32_t seed_ = 327680;
+  std::array<host::KeyPress, kKeyQueueSize> queue_{};
+  int queue_first_ = 0;
+  int queue_count_ = 0;
+  bool last_call_was_empty_poll_ = false;
+};
+
+// Runs `program` on a fresh screen layer over `host` and returns the program's exit
+// status once it ends (Terminate, a failure of the layer, or the host ending the run).
+int RunProgram(host::Host& host, Adapter adapter,
+               const std::function<void(Screen&)>& program);
+
+}  // namespace taverin::screen
