@@ -5,8 +5,16 @@
 
 namespace taverin::game {
 
+struct Game;
+
+// The first line of the start-up screen: it names the game.
+inline constexpr const char* kBanner = "TAVERIN - Reversi on a 10 by 10 board";
+
 // Asks for the video type, sets the graphics mode and plays games until the program
 // ends; never returns (the layer ends the program).
 void StartUp(screen::Screen& screen);
+
+// Leaves the display as an empty 80 by 25 text screen and ends the program.
+[[noreturn]] void ExitToSystem(Game& game);
 
 }  // namespace taverin::game

@@ -1,0 +1,101 @@
+// TryMove: the target test, the eight scans with their flips, the new disc, and the
+// messages that answer a refused move of a person.
+#include "game/moves.h"
+
+#include <string>
+
+namespace taverin::game {
+
+namespace {
+
+bool IsComputersMove(const Game& game) {
+  return game.CurrentColor == kRed && game.PlayerCount == 1;
+}
+
+// Scans from the target in one direction. Opponent discs are passed over until an
+// empty square, an own disc or the board's edge; an own disc after at least one
+// opponent disc brackets the line, which is flipped at once.
+void Scan(Game& game, const ScanDirection& direction) {
+  screen::Screen& screen = game.screen;
+  const int step_x = direction.columns * kSquareWidth;
+  const int step_y = direction.rows * kSquareHeight;
+  int passed = 0;
+  int left = game.CursorX1 + step_x;
+  int top = game.CursorY1 + step_y;
+  for (;;) {
+    if (left < kBoardLeft || left > kLastLeft || top < kBoardTop || top > kLastTop) return;
+    const int colour = screen.ReadPixel(left + kProbeDx, top + direction.probe_dy);
+    if (colour == kEmpty) return;
+    if (colour == game.CurrentColor) break;
+    // Any colour other than empty and own counts as an opponent disc.
+    ++passed;
+    left += step_x;
+    top += step_y;
+  }
+  if (passed == 0) return;
+  game.MoveMade = 1;
+  // Walk back from the own disc over the passed squares. Each fill stops at the grey
+  // ring around its disc, so it repaints that disc alone.
+  for (int i = 0; i < passed; ++i) {
+    left -= step_x;
+    top -= step_y;
+    screen.FloodFill(left + kProbeDx, top + direction.probe_dy, game.CurrentColor, kEmpty);
+  }
+}
+
+void ShowOccupied(screen::Screen& screen) {
+  screen.MoveTextCursor(10, 31);
+  screen.SetTextColor(kGreen);
+  screen.PrintLine("OCCUPIED!");
+  screen.Pause(1);
+  screen.MoveTextCursor(10, 31);
+  screen.PrintLine(std::string(9, ' '));
+}
+
+void ShowIllegal(screen::Screen& screen) {
+  screen.MoveTextCursor(9, 32);
+  screen.SetTextColor(kYellow);
+  screen.PrintLine("ILLEGAL");
+  screen.MoveTextCursor(11, 33);
+  screen.PrintLine("MOVE!");
+  screen.Pause(1);
+  screen.MoveTextCursor(9, 32);
+  screen.PrintLine(std::string(9, ' '));
+  screen.MoveTextCursor(11, 33);
+  screen.PrintLine(std::string(5, ' '));
+}
+
+}  // namespace
+
+Handover TryMove(Game& game) {
+  screen::Screen& screen = game.screen;
+  game.MoveMade = -1;
+
+  if (screen.ReadPixel(game.CursorX1 + kProbeDx, game.CursorY1 + kRowProbeDy) != kEmpty) {
+    // The computer's refused attempts must cost no time and leave no trace.
+    if (!IsComputersMove(game)) ShowOccupied(screen);
+    return Handover::kNone;
+  }
+
+  // Each scan's flips are on the screen before the next scan reads; the lines share
+  // no square, so no flip changes what a later scan sees.
+  for (const ScanDirection& direction : kScanDirections) Scan(game, direction);
+
+  if (game.MoveMade == -1) {
+    if (!IsComputersMove(game)) ShowIllegal(screen);
+    return Handover::kNone;
+  }
+
+  game.DiscCount += 1;
+  DrawDisc(game, game.CursorX1 + kProbeDx, game.CursorY1 + kCentreProbeDy, game.CurrentColor);
+  SwapTurn(game);
+  if (game.DiscCount == 100) {
+    // Clears "COMPUTING" when the computer filled the board.
+    screen.MoveTextCursor(9, 31);
+    screen.PrintLine(std::string(9, ' '));
+    return Handover::kFinalScore;
+  }
+  return Handover::kNone;
+}
+
+}  // namespace taverin::game

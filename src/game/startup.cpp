@@ -1,0 +1,53 @@
+// The two ends of a run, and the loop between them that plays game after game.
+#include "game/startup.h"
+
+#include "game/board.h"
+#include "game/final_score.h"
+#include "game/new_game.h"
+#include "game/play_loop.h"
+
+namespace taverin::game {
+
+void StartUp(screen::Screen& screen) {
+  Game game(screen);
+  screen.ClearScreen();
+  screen.PrintLine(kBanner);
+  screen.PrintLine("");
+  screen.PrintLine("Select Video Type");
+  screen.PrintLine("");
+  screen.PrintLine("1. EGA");
+  screen.PrintLine("2. VGA");
+  screen.ShowTextCursor();
+  do {
+    game.VideoChoice = screen.WaitKey();
+  } while (game.VideoChoice != "1" && game.VideoChoice != "2");
+  screen.SetScreenMode(game.VideoChoice == "1" ? 7 : 13);
+
+  // Every hand-over for good comes back here as the next step, so the routine that
+  // handed over has already returned: nothing of a game stays pending into the next.
+  Step step = Step::kNewGame;
+  for (;;) {
+    switch (step) {
+      case Step::kNewGame:
+        step = NewGame(game);
+        break;
+      case Step::kPlayLoop:
+        step = PlayLoop(game);
+        break;
+      case Step::kFinalScore:
+        step = FinalScore(game);
+        break;
+      case Step::kExitToSystem:
+        ExitToSystem(game);
+    }
+  }
+}
+
+void ExitToSystem(Game& game) {
+  game.screen.SetScreenMode(0, 0, std::nullopt, 0);
+  game.screen.ClearScreen();
+  game.screen.SetTextGrid(80, 25);
+  game.screen.Terminate();
+}
+
+}  // namespace taverin::game
