@@ -148,6 +148,9 @@ class Screen : public Display {
   void Reseed(double value);
   float RandomFraction();
 
+  // Where the host queues key presses; RunProgram hands it to the host with Attach.
+  host::KeySink& KeyInput() { return keys_; }
+
   // The random seed (24 bits), for tests.
   std::uint32_t Seed() const { return seed_; }
   // The number of waiting keys, for tests.
@@ -159,12 +162,48 @@ class Screen : public Display {
   static constexpr int kKeyQueueSize = 15;
 
  private:
-  class Keys;
-  // (private helpers are declared in screen.cpp's implementation as needed)
-  [[noreturn]] void Fail(std::string_view message, std::string_view place);
-  void Touch();
-  // ...
+  // The sink the host queues key presses into.
+  class Keys : public host::KeySink {
+   public:
+    explicit Keys(Screen& screen) : screen_(screen) {}
+    bool Press(host::KeyPress key) override;
 
+   private:
+    Screen& screen_;
+  };
+
+  // A fill's queue of runs still to be continued into the row above or below.
+  struct FillRun {
+    std::int16_t row;
+    std::int16_t first;
+    std::int16_t last;
+    std::int8_t direction;  // -1 up, +1 down
+  };
+
+  [[noreturn]] void Fail(std::string_view message, std::string_view place);
+  // Marks a visible change for the hosts.
+  void Touch();
+  // Every operation the program calls starts here: it ends a run of empty polls.
+  void BeginCall();
+  void RequireGraphics(std::string_view place);
+  // Colour arguments of drawing are taken modulo the mode's number of colours.
+  int MaskColour(int colour) const;
+  void Plot(std::int64_t x, std::int64_t y, int colour);
+  void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                int colour);
+
+  // Text output by the rules of the text grid.
+  void BlankScreen();
+  void PrintText(std::string_view text);
+  void PutCharacter(std::uint8_t code);
+  void LineEnd();
+  void ScrollTextArea();
+
+  // The key queue.
+  bool Queue(host::KeyPress key);
+  std::optional<host::KeyPress> TakeKey();
+
+  Keys keys_{*this};
   host::Host& host_;
   Adapter adapter_;
   int text_colour_ = 7;

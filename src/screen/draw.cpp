@@ -1,0 +1,190 @@
+// Lines, boxes, circles, flood fill and pixel read-back on the graphics modes' picture.
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "screen/screen.h"
+
+namespace taverin::screen {
+namespace {
+
+constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+
+}  // namespace
+
+void Screen::RequireGraphics(std::string_view place) {
+  if (mode_ == 0) Fail(kIllegalFunctionCall, place);
+}
+
+int Screen::MaskColour(int colour) const {
+  // Two's complement: the low bits are the colour modulo the number of colours.
+  return colour & (mode_ == 13 ? 0xFF : 0x0F);
+}
+
+void Screen::Plot(std::int64_t x, std::int64_t y, int colour) {
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+  pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
+}
+
+void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                      int colour) {
+  const std::int64_t dx = std::llabs(x2 - x1);
+  const std::int64_t dy = std::llabs(y2 - y1);
+  const std::int64_t step_x = x2 >= x1 ? 1 : -1;
+  const std::int64_t step_y = y2 >= y1 ? 1 : -1;
+  // One pixel per step along the longer axis; the shorter one follows by Bresenham.
+  if (dx >= dy) {
+    std::int64_t error = dx / 2;
+    for (std::int64_t i = 0, y = y1, x = x1; i <= dx; ++i, x += step_x) {
+      Plot(x, y, colour);
+      error -= dy;
+      if (error < 0) {
+        y += step_y;
+        error += dx;
+      }
+    }
+  } else {
+    std::int64_t error = dy / 2;
+    for (std::int64_t i = 0, x = x1, y = y1; i <= dy; ++i, y += step_y) {
+      Plot(x, y, colour);
+      error -= dx;
+      if (error < 0) {
+        x += step_x;
+        error += dy;
+      }
+    }
+  }
+}
+
+void Screen::DrawLine(int x1, int y1, int x2, int y2, int colour) {
+  BeginCall();
+  RequireGraphics("DrawLine");
+  PlotLine(x1, y1, x2, y2, MaskColour(colour));
+  Touch();
+}
+
+void Screen::DrawBox(int x1, int y1, int x2, int y2, int colour) {
+  BeginCall();
+  RequireGraphics("DrawBox");
+  const int c = MaskColour(colour);
+  PlotLine(x1, y1, x2, y1, c);
+  PlotLine(x1, y2, x2, y2, c);
+  PlotLine(x1, y1, x1, y2, c);
+  PlotLine(x2, y1, x2, y2, c);
+  Touch();
+}
+
+void Screen::DrawCircle(int x, int y, float radius, int colour) {
+  BeginCall();
+  constexpr std::string_view kPlace = "DrawCircle";
+  RequireGraphics(kPlace);
+  // A radius that is no number at all cannot be drawn either.
+  if (!(radius >= 0.0f)) Fail(kIllegalFunctionCall, kPlace);
+  const float rounded = std::nearbyint(radius);
+  // The radius becomes a 16-bit integer, like every coordinate.
+  if (rounded > 32767.0f) Fail("Overflow", kPlace);
+  const int c = MaskColour(colour);
+  const std::int64_t cx = x;
+  const std::int64_t cy = y;
+  // The midpoint method on a circle flattened vertically by the aspect 213/256.
+  std::int64_t px = 0;
+  std::int64_t py = static_cast<std::int64_t>(rounded);
+  std::int64_t d = 1 - py;
+  for (;;) {
+    const std::int64_t xa = (213 * px + 128) / 256;
+    const std::int64_t ya = (213 * py + 128) / 256;
+    Plot(cx + px, cy - ya, c);
+    Plot(cx - px, cy - ya, c);
+    Plot(cx + px, cy + ya, c);
+    Plot(cx - px, cy + ya, c);
+    Plot(cx + py, cy - xa, c);
+    Plot(cx - py, cy - xa, c);
+    Plot(cx + py, cy + xa, c);
+    Plot(cx - py, cy + xa, c);
+    if (px >= py) break;
+    if (d >= 0) {
+      d = d - 2 * py + 2;
+      --py;
+    }
+    d = d + 2 * px + 3;
+    ++px;
+  }
+  Touch();
+}
+
+void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
+  BeginCall();
+  RequireGraphics("FloodFill");
+  const auto paint_colour = static_cast<std::uint8_t>(MaskColour(paint));
+  const auto border_colour = static_cast<std::uint8_t>(MaskColour(border.value_or(paint)));
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
+  if (pixels_[y * kWidth + x] == border_colour) return;
+
+  // Pixels already painted by this fill: a pixel that had the paint colour before is
+  // still part of the region and must be passed through, once.
+  std::vector<bool> visited(kWidth * kHeight, false);
+  const auto open = [&](int px, int py) {
+    const int index = py * kWidth + px;
+    return pixels_[index] != border_colour && !visited[index];
+  };
+  const auto paint_run = [&](int row, int first, int last) {
+    for (int px = first; px <= last; ++px) {
+      pixels_[row * kWidth + px] = paint_colour;
+      visited[row * kWidth + px] = true;
+    }
+  };
+
+  std::vector<FillRun> queue(kFillQueueRuns);
+  std::size_t head = 0;
+  std::size_t count = 0;
+  const auto push = [&](int row, int first, int last, int direction) {
+    if (count == queue.size()) {
+      Touch();
+      Fail("Out of memory", "FloodFill");
+    }
+    queue[(head + count) % queue.size()] = {
+        static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
+        static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
+    ++count;
+  };
+
+  int first = x;
+  int last = x;
+  while (first > 0 && open(first - 1, y)) --first;
+  while (last < kWidth - 1 && open(last + 1, y)) ++last;
+  paint_run(y, first, last);
+  push(y, first, last, -1);
+  push(y, first, last, +1);
+
+  while (count > 0) {
+    const FillRun run = queue[head];
+    head = (head + 1) % queue.size();
+    --count;
+    const int row = run.row + run.direction;
+    if (row < 0 || row >= kHeight) continue;
+    for (int px = run.first; px <= run.last; ++px) {
+      if (!open(px, row)) continue;
+      int found_first = px;
+      int found_last = px;
+      while (found_first > 0 && open(found_first - 1, row)) --found_first;
+      while (found_last < kWidth - 1 && open(found_last + 1, row)) ++found_last;
+      paint_run(row, found_first, found_last);
+      push(row, found_first, found_last, run.direction);
+      // The parts reaching past the run it was found from may touch more of the region
+      // in the row that run lies in.
+      if (found_first < run.first) push(row, found_first, run.first - 1, -run.direction);
+      if (found_last > run.last) push(row, run.last + 1, found_last, -run.direction);
+      px = found_last;
+    }
+  }
+  Touch();
+}
+
+int Screen::ReadPixel(int x, int y) {
+  BeginCall();
+  RequireGraphics("ReadPixel");
+  if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return -1;
+  return pixels_[y * kWidth + x];
+}
+
+}  // namespace taverin::screen

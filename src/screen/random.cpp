@@ -1,0 +1,33 @@
+// The time of day and the random source of the layer.
+#include <bit>
+#include <cstdint>
+
+#include "screen/screen.h"
+
+namespace taverin::screen {
+
+float Screen::ClockSeconds() {
+  BeginCall();
+  const Moment time_of_day = host_.Now() % kMomentsPerDay;
+  const std::int64_t hundredths = time_of_day / kMomentsPerHundredth;
+  // Whole hundredths, then one division in single precision, as the PC computes it.
+  return static_cast<float>(hundredths) / 100.0f;
+}
+
+void Screen::Reseed(double value) {
+  BeginCall();
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint32_t mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+  // The low byte carries over from earlier draws, so equal values do not repeat a sequence.
+  seed_ = (mixed << 8) | (seed_ & 0xFF);
+}
+
+float Screen::RandomFraction() {
+  BeginCall();
+  seed_ = static_cast<std::uint32_t>(
+      (static_cast<std::uint64_t>(seed_) * 16598013u + 12820163u) & 0xFFFFFFu);
+  // The seed has 24 bits, so both the conversion and the division are exact.
+  return static_cast<float>(seed_) / 16777216.0f;
+}
+
+}  // namespace taverin::screen

@@ -1,0 +1,295 @@
+// The screen modes, the text grid and printing, the key queue, the pause and the ways
+// the program ends.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "screen/screen.h"
+
+namespace taverin::screen {
+namespace {
+
+constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+// The rows that scroll; row 25 lies below them and is reached only by moving there.
+constexpr int kTextAreaRows = 24;
+constexpr std::uint8_t kBlankCell = ' ';
+constexpr int kTextModeForeground = 7;
+
+bool IsExtended(host::KeyPress key) {
+  return key.code == 0 || key.code == 0xE0 || key.code == 0xF0;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> Display::TextPicture() const {
+  const int width = columns_ * 8;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
+  for (int row = 1; row <= kTextRows; ++row) {
+    for (int column = 1; column <= columns_; ++column) {
+      const auto& glyph = Glyph(CharAt(row, column));
+      for (int line = 0; line < 8; ++line) {
+        const int y = (row - 1) * 8 + line;
+        for (int bit = 0; bit < 8; ++bit) {
+          if (glyph[line] & (0x80 >> bit)) {
+            picture[static_cast<std::size_t>(y) * width + (column - 1) * 8 + bit] =
+                kTextModeForeground;
+          }
+        }
+      }
+    }
+  }
+  return picture;
+}
+
+bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
+
+Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {
+  text_.fill(kBlankCell);
+}
+
+void Screen::Touch() { ++generation_; }
+
+void Screen::BeginCall() { last_call_was_empty_poll_ = false; }
+
+void Screen::BlankScreen() {
+  pixels_.fill(0);
+  text_.fill(kBlankCell);
+}
+
+// Modes and text.
+
+void Screen::SetScreenMode(int mode, std::optional<int> colour_switch,
+                           std::optional<int> active_page, std::optional<int> visible_page) {
+  BeginCall();
+  constexpr std::string_view kPlace = "SetScreenMode";
+  if (mode != 0 && mode != 7 && mode != 13) Fail(kIllegalFunctionCall, kPlace);
+  if (mode == 13 && adapter_ != Adapter::kVga) Fail(kIllegalFunctionCall, kPlace);
+  // Only page 0 exists in every mode the layer offers.
+  if (active_page.value_or(0) != 0 || visible_page.value_or(0) != 0) {
+    Fail(kIllegalFunctionCall, kPlace);
+  }
+  if (mode == 0) {
+    colour_burst_ = colour_switch.value_or(1) != 0;
+    if (mode_ != 0) columns_ = 40;
+  } else {
+    columns_ = 40;
+  }
+  mode_ = mode;
+  BlankScreen();
+  text_colour_ = mode == 0 ? kTextModeForeground : 15;
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  Touch();
+}
+
+void Screen::SetTextGrid(int columns, int rows) {
+  BeginCall();
+  if (mode_ != 0 || (columns != 40 && columns != 80) || rows != kTextRows) {
+    Fail(kIllegalFunctionCall, "SetTextGrid");
+  }
+  columns_ = columns;
+  BlankScreen();
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  Touch();
+}
+
+void Screen::ClearScreen() {
+  BeginCall();
+  BlankScreen();
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  Touch();
+}
+
+void Screen::MoveTextCursor(int row, int column) {
+  BeginCall();
+  if (row < 1 || row > kTextRows || column < 1 || column > columns_) {
+    Fail(kIllegalFunctionCall, "MoveTextCursor");
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+  Touch();
+}
+
+void Screen::ShowTextCursor() {
+  BeginCall();
+  cursor_visible_ = true;
+  Touch();
+}
+
+void Screen::SetTextColor(int colour) {
+  BeginCall();
+  // The text mode's attributes: 16 foreground colours, plus 16 blinking ones.
+  const int colours = mode_ == 13 ? 256 : mode_ == 7 ? 16 : 32;
+  if (colour < 0 || colour >= colours) Fail(kIllegalFunctionCall, "SetTextColor");
+  text_colour_ = colour;
+}
+
+void Screen::PrintLine(std::string_view text) {
+  BeginCall();
+  PrintText(text);
+  LineEnd();
+}
+
+void Screen::PrintInline(std::string_view text) {
+  BeginCall();
+  PrintText(text);
+}
+
+void Screen::PrintNumber(std::int16_t number) {
+  BeginCall();
+  std::string text = number < 0 ? "-" : " ";
+  text += std::to_string(number < 0 ? -static_cast<int>(number) : static_cast<int>(number));
+  text += ' ';
+  PrintText(text);
+  LineEnd();
+}
+
+void Screen::PrintText(std::string_view text) {
+  const auto room = static_cast<std::size_t>(columns_ + 1 - cursor_column_);
+  // A text that does not fit the rest of the row starts on a fresh row.
+  if (text.size() > room && cursor_column_ != 1) LineEnd();
+  for (const char character : text) PutCharacter(static_cast<std::uint8_t>(character));
+  Touch();
+}
+
+void Screen::PutCharacter(std::uint8_t code) {
+  // A character printed in the last column leaves the cursor beyond the row's end; the
+  // row only wraps when another character follows.
+  if (cursor_column_ > columns_) LineEnd();
+  if (mode_ == 0) {
+    text_[(cursor_row_ - 1) * kMaxTextColumns + (cursor_column_ - 1)] = code;
+  } else {
+    const auto& glyph = Glyph(code);
+    const auto colour = static_cast<std::uint8_t>(text_colour_);
+    const int left = (cursor_column_ - 1) * 8;
+    const int top = (cursor_row_ - 1) * 8;
+    for (int line = 0; line < 8; ++line) {
+      std::uint8_t* pixel = &pixels_[(top + line) * kWidth + left];
+      for (int bit = 0; bit < 8; ++bit) {
+        pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
+      }
+    }
+  }
+  ++cursor_column_;
+  Touch();
+}
+
+void Screen::LineEnd() {
+  if (cursor_row_ >= kTextAreaRows) {
+    ScrollTextArea();
+    cursor_row_ = kTextAreaRows;
+  } else {
+    ++cursor_row_;
+  }
+  cursor_column_ = 1;
+  Touch();
+}
+
+void Screen::ScrollTextArea() {
+  if (mode_ == 0) {
+    std::memmove(text_.data(), text_.data() + kMaxTextColumns,
+                 (kTextAreaRows - 1) * kMaxTextColumns);
+    std::fill_n(text_.data() + (kTextAreaRows - 1) * kMaxTextColumns, kMaxTextColumns,
+                kBlankCell);
+  } else {
+    constexpr int kRowPixels = 8 * kWidth;
+    std::memmove(pixels_.data(), pixels_.data() + kRowPixels,
+                 (kTextAreaRows - 1) * kRowPixels);
+    std::fill_n(pixels_.data() + (kTextAreaRows - 1) * kRowPixels, kRowPixels, 0);
+  }
+  Touch();
+}
+
+// Keyboard and pause.
+
+bool Screen::Queue(host::KeyPress key) {
+  if (queue_count_ == kKeyQueueSize) return false;
+  queue_[(queue_first_ + queue_count_) % kKeyQueueSize] = key;
+  ++queue_count_;
+  return true;
+}
+
+std::optional<host::KeyPress> Screen::TakeKey() {
+  if (queue_count_ == 0) return std::nullopt;
+  const host::KeyPress key = queue_[queue_first_];
+  queue_first_ = (queue_first_ + 1) % kKeyQueueSize;
+  --queue_count_;
+  return key;
+}
+
+std::string Screen::PollKey() {
+  host_.Deliver();
+  const std::optional<host::KeyPress> key = TakeKey();
+  // Two empty looks in a row with nothing between them: the program is idling.
+  const bool idle = !key && last_call_was_empty_poll_;
+  last_call_was_empty_poll_ = !key;
+  host_.AfterPoll(idle);
+  if (!key) return {};
+  if (IsExtended(*key)) return std::string{'\0', static_cast<char>(key->scan)};
+  return std::string(1, static_cast<char>(key->code));
+}
+
+std::string Screen::WaitKey() {
+  BeginCall();
+  host_.Deliver();
+  while (queue_count_ == 0) host_.Wait(std::nullopt);
+  const host::KeyPress key = *TakeKey();
+  return std::string(1, IsExtended(key) ? '\0' : static_cast<char>(key.code));
+}
+
+void Screen::Pause(std::uint32_t seconds) {
+  BeginCall();
+  // Keys due by now are queued first, so they do not end the pause.
+  host_.Deliver();
+  if (seconds == 0 || seconds >= 131072) {
+    host_.Wait(std::nullopt);
+    return;
+  }
+  const std::int64_t ticks = 18 * static_cast<std::int64_t>(seconds) + (seconds + 2) / 5;
+  host_.Wait(NthTickAfter(host_.Now(), ticks));
+}
+
+void Screen::Terminate() {
+  BeginCall();
+  throw ProgramEnd{0};
+}
+
+// The PC way of ending on a call that cannot be carried out: the message stays on the
+// screen until the user has pressed a key.
+void Screen::Fail(std::string_view message, std::string_view place) {
+  BeginCall();
+  failing_ = true;
+  Touch();
+  LineEnd();
+  std::string line(message);
+  line += " in ";
+  line += place;
+  PrintText(line);
+  LineEnd();
+  LineEnd();
+  PrintText("Hit any key to return to system");
+  host_.Deliver();
+  queue_first_ = 0;
+  queue_count_ = 0;
+  while (queue_count_ == 0) host_.Wait(std::nullopt);
+  TakeKey();
+  LineEnd();
+  failing_ = false;
+  throw ProgramEnd{kFailureStatus};
+}
+
+int RunProgram(host::Host& host, Adapter adapter,
+               const std::function<void(Screen&)>& program) {
+  Screen screen(host, adapter);
+  try {
+    host.Attach(screen, screen.KeyInput());
+    program(screen);
+  } catch (const ProgramEnd& end) {
+    return end.status;
+  }
+  return 0;
+}
+
+}  // namespace taverin::screen
