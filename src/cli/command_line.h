@@ -1,0 +1,40 @@
+// The command line of taverin: which host to run, with which script, clock and adapter.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "screen/screen.h"
+
+namespace taverin::cli {
+
+struct Options {
+  enum class Action { kRun, kHelp, kVersion };
+  Action action = Action::kRun;
+  bool headless = false;
+  std::string script;  // with headless: a path, or "-" for standard input
+  // The time of day the virtual clock starts at, in hundredths of a second.
+  std::int64_t start_hundredths = 12 * 60 * 60 * 100;
+  screen::Adapter adapter = screen::Adapter::kVga;
+};
+
+struct CommandLineError {
+  std::string message;  // what is wrong, without the "taverin: " prefix
+};
+
+// Parses the arguments after the program name. Nothing is read or run here.
+std::variant<Options, CommandLineError> ParseCommandLine(std::span<const std::string_view> arguments);
+
+// HH:MM:SS.hh, exactly two digits a field, as hundredths of a second since midnight.
+std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
+
+// The text of --version, of --help, and the usage lines that follow an error.
+std::string_view VersionText();
+std::string_view HelpText();
+std::string_view UsageText();
+
+}  // namespace taverin::cli
