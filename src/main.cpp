@@ -1,0 +1,60 @@
+// The program entry: reads the command line and runs the game in a window or headless.
+#include <iostream>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "game/startup.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/script.h"
+#include "host/sdl/window.h"
+#include "screen/moment.h"
+#include "screen/screen.h"
+
+namespace {
+
+using namespace taverin;
+
+void Program(screen::Screen& screen) { game::StartUp(screen); }
+
+int RunHeadless(const cli::Options& options) {
+  auto text = host::headless::ReadScriptText(options.script);
+  if (const auto* error = std::get_if<host::headless::ReadError>(&text)) {
+    std::cerr << options.script << ": " << error->reason << '\n';
+    return 2;
+  }
+  auto parsed = host::headless::ParseScript(std::get<std::string>(text));
+  if (const auto* error = std::get_if<host::headless::ScriptError>(&parsed)) {
+    std::cerr << options.script << ':' << error->line << ':' << error->column << ": "
+              << error->message << '\n';
+    return 2;
+  }
+  return host::headless::RunHeadless(std::get<host::headless::Script>(std::move(parsed)),
+                                     options.start_hundredths * screen::kMomentsPerHundredth,
+                                     options.adapter, Program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const auto parsed = cli::ParseCommandLine(arguments);
+  if (const auto* error = std::get_if<cli::CommandLineError>(&parsed)) {
+    std::cerr << "taverin: " << error->message << '\n' << cli::UsageText();
+    return 2;
+  }
+  const auto& options = std::get<cli::Options>(parsed);
+  switch (options.action) {
+    case cli::Options::Action::kHelp:
+      std::cout << cli::HelpText();
+      return 0;
+    case cli::Options::Action::kVersion:
+      std::cout << cli::VersionText();
+      return 0;
+    case cli::Options::Action::kRun:
+      break;
+  }
+  if (options.headless) return RunHeadless(options);
+  return host::sdl::RunWindow(options.adapter, Program);
+}
