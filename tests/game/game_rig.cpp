@@ -1,0 +1,203 @@
+// Helpers shared by the game tests.
+#include "game_rig.h"
+
+#include <sstream>
+
+#include "game/new_game.h"
+
+namespace taverin::game::testing {
+
+GameRig::GameRig(bool vga)
+    : screen(host, vga ? screen::Adapter::kVga : screen::Adapter::kEga), game(screen) {
+  host.Attach(screen, screen.KeyInput());
+  screen.SetScreenMode(vga ? 13 : 7);
+  game.VideoChoice = vga ? "2" : "1";
+}
+
+void StartGame(GameRig& rig, int players) {
+  rig.host.TypeText(std::to_string(players));
+  NewGame(rig.game);
+}
+
+void LayOut(GameRig& rig, const Position& position, int to_move) {
+  for (const int x : {105, 125}) {
+    for (const int y : {87, 103}) {
+      // Bounded by the grey ring, a grey fill takes the disc off its square.
+      rig.screen.FloodFill(x, y, kEmpty, kEmpty);
+    }
+  }
+  for (int row = 1; row <= 10; ++row) {
+    for (int column = 1; column <= 10; ++column) {
+      const char square = position[row - 1][column - 1];
+      if (square == '.') continue;
+      DrawDisc(rig.game, LeftEdge(column) + kProbeDx, TopEdge(row) + kCentreProbeDy,
+               square == 'B' ? kBlue : kRed);
+    }
+  }
+  if (rig.game.CurrentColor != to_move) SwapTurn(rig.game);
+}
+
+int PixelAt(const screen::Display& display, int x, int y) {
+  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
+}
+
+Position ReadPosition(const screen::Display& display) {
+  Position position;
+  for (int row = 1; row <= 10; ++row) {
+    for (int column = 1; column <= 10; ++column) {
+      const int x = LeftEdge(column) + kProbeDx;
+      const int top = TopEdge(row);
+      const int colour = PixelAt(display, x, top + kCountProbeDy);
+      char square = '?';
+      if (PixelAt(display, x, top + kRowProbeDy) == colour &&
+          PixelAt(display, x, top + kCentreProbeDy) == colour) {
+        if (colour == kEmpty) square = '.';
+        if (colour == kBlue) square = 'B';
+        if (colour == kRed) square = 'R';
+      }
+      position[row - 1] += square;
+    }
+  }
+  return position;
+}
+
+namespace {
+
+bool CellIs(const screen::Display& display, int row, int column, std::uint8_t code,
+            int colour) {
+  const auto& glyph = screen::Glyph(code);
+  for (int line = 0; line < 8; ++line) {
+    for (int bit = 0; bit < 8; ++bit) {
+      const bool set = (glyph[line] & (0x80 >> bit)) != 0;
+      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
+      if (pixel != (set ? colour : 0)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string TextAt(const screen::Display& display, int row, int column, int count,
+                   int colour) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    char found = '?';
+    for (int code = 32; code <= 126; ++code) {
+      if (CellIs(display, row, column + i, static_cast<std::uint8_t>(code), colour)) {
+        found = static_cast<char>(code);
+        break;
+      }
+    }
+    text += found;
+  }
+  return text;
+}
+
+bool CellsBlank(const screen::Display& display, int row, int column, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!CellIs(display, row, column + i, ' ', 0)) return false;
+  }
+  return true;
+}
+
+const std::vector<std::array<int, 2>>& DiscOffsets() {
+  // Half-widths of the filled disc row by row, dy -6 to +6.
+  static const std::vector<std::array<int, 2>> offsets = [] {
+    constexpr std::array<int, 13> kHalfWidth = {2, 4, 5, 6, 7, 7, 7, 7, 7, 6, 5, 4, 2};
+    std::vector<std::array<int, 2>> result;
+    for (int dy = -6; dy <= 6; ++dy) {
+      const int half = kHalfWidth[dy + 6];
+      for (int dx = -half; dx <= half; ++dx) result.push_back({dx, dy});
+    }
+    return result;
+  }();
+  return offsets;
+}
+
+std::string CheckBoardInside(const screen::Display& display, const Position& position,
+                             int cursor_column, int cursor_row) {
+  std::array<int, screen::kWidth * screen::kHeight> expected{};
+  for (int row = 1; row <= 10; ++row) {
+    for (int column = 1; column <= 10; ++column) {
+      const int left = LeftEdge(column);
+      const int top = TopEdge(row);
+      for (int y = top; y <= top + kSquareHeight; ++y) {
+        for (int x = left; x <= left + kSquareWidth; ++x) {
+          const bool edge = x == left || x == left + kSquareWidth || y == top ||
+                            y == top + kSquareHeight;
+          expected[y * screen::kWidth + x] = edge ? kWhite : kEmpty;
+        }
+      }
+      const char square = position[row - 1][column - 1];
+      if (square == '.') continue;
+      for (const auto& [dx, dy] : DiscOffsets()) {
+        expected[(top + 8 + dy) * screen::kWidth + left + 10 + dx] =
+            square == 'B' ? kBlue : kRed;
+      }
+    }
+  }
+  const int cursor_left = LeftEdge(cursor_column);
+  const int cursor_top = TopEdge(cursor_row);
+  for (int x = cursor_left; x <= cursor_left + kSquareWidth; ++x) {
+    expected[cursor_top * screen::kWidth + x] = kBlack;
+    expected[(cursor_top + kSquareHeight) * screen::kWidth + x] = kBlack;
+  }
+  for (int y = cursor_top; y <= cursor_top + kSquareHeight; ++y) {
+    expected[y * screen::kWidth + cursor_left] = kBlack;
+    expected[y * screen::kWidth + cursor_left + kSquareWidth] = kBlack;
+  }
+  for (int y = kBoardTop + 1; y < kBoardBottom; ++y) {
+    for (int x = kBoardLeft + 1; x < kBoardRight; ++x) {
+      const int want = expected[y * screen::kWidth + x];
+      const int got = PixelAt(display, x, y);
+      if (got != want) {
+        std::ostringstream out;
+        out << "pixel (" << x << ", " << y << ") is " << got << ", expected " << want;
+        return out.str();
+      }
+    }
+  }
+  return {};
+}
+
+std::optional<Position> ReferenceMove(const Position& position, int column, int row,
+                                      char mover) {
+  auto at = [](const Position& p, int c, int r) { return p[r - 1][c - 1]; };
+  if (at(position, column, row) != '.') return std::nullopt;
+  Position after = position;
+  bool flipped = false;
+  for (int dc = -1; dc <= 1; ++dc) {
+    for (int dr = -1; dr <= 1; ++dr) {
+      if (dc == 0 && dr == 0) continue;
+      int c = column + dc;
+      int r = row + dr;
+      int run = 0;
+      while (c >= 1 && c <= 10 && r >= 1 && r <= 10 && at(position, c, r) != '.' &&
+             at(position, c, r) != mover) {
+        ++run;
+        c += dc;
+        r += dr;
+      }
+      if (run == 0 || c < 1 || c > 10 || r < 1 || r > 10 || at(position, c, r) != mover) {
+        continue;
+      }
+      flipped = true;
+      for (int i = 1; i <= run; ++i) after[row + i * dr - 1][column + i * dc - 1] = mover;
+    }
+  }
+  if (!flipped) return std::nullopt;
+  after[row - 1][column - 1] = mover;
+  return after;
+}
+
+std::vector<KeyPress> CursorPath(int from_column, int from_row, int column, int row) {
+  std::vector<KeyPress> keys;
+  for (int c = from_column; c < column; ++c) keys.push_back(kRight);
+  for (int c = from_column; c > column; --c) keys.push_back(kLeft);
+  for (int r = from_row; r < row; ++r) keys.push_back(kDown);
+  for (int r = from_row; r > row; --r) keys.push_back(kUp);
+  return keys;
+}
+
+}  // namespace taverin::game::testing
