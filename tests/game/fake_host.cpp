@@ -47,6 +47,7 @@ bool FakeHost::Wait(std::optional<Moment> until) {
 void FakeHost::AfterPoll(bool idle) {
   ++polls_;
   now_ += kMs;
+  if (on_poll_) on_poll_();
   if (idle) {
     if (next_ == keys_.size()) throw screen::ProgramEnd{0};
     // Skipping idle polls lands on the first poll's end at or after the next key,

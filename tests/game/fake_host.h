@@ -58,6 +58,11 @@ class FakeHost : public host::Host {
   // Called at every Wait without a deadline (every WaitKey that must wait).
   void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
 
+  // Called at every PollKey, after the poll's millisecond has passed.
+  void OnPoll(std::function<void()> hook) { on_poll_ = std::move(hook); }
+  // Moves the clock forward, as if the program had been busy.
+  void Advance(Moment by) { now_ += by; }
+
   int Polls() const { return polls_; }
   int Waits() const { return waits_; }
 
@@ -81,6 +86,7 @@ class FakeHost : public host::Host {
   bool record_pauses_ = false;
   std::vector<PauseShot> pauses_;
   std::function<void()> on_key_wait_;
+  std::function<void()> on_poll_;
   int polls_ = 0;
   int waits_ = 0;
 };

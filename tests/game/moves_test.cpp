@@ -31,6 +31,8 @@ struct LegalCase {
   Position after;
 };
 
+void PrintTo(const LegalCase& c, std::ostream* out) { *out << c.name; }
+
 const LegalCase kLegalCases[] = {
     {"FlipsInSeveralDirectionsAtOnce",
      {"..........", "..........", "..B.......", "...R.B....", ".BRR.RRRB.",
@@ -129,6 +131,8 @@ struct RefusedCase {
   int players;
   bool reported;
 };
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 const RefusedCase kRefusedCases[] = {
     {"OccupiedBlueOnePlayer", Refusal::kOccupied, kBlue, 1, true},

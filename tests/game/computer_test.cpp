@@ -1,0 +1,219 @@
+// ComputerTurn: random squares judged by TryMove, the pass after 250 refusals, and
+// Esc during the turn. The squares it tries are predicted by a replica of the clock
+// and the random source, written from their definitions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "game/computer.h"
+#include "game_rig.h"
+
+namespace taverin::game::testing {
+namespace {
+
+// The random source: a 24-bit linear congruential seed whose bits 8 to 23 a reseed
+// replaces by the exclusive or of the top two 16-bit words of a double.
+struct RandomReplica {
+  std::uint32_t seed;
+
+  void Reseed(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint32_t word = ((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
+    seed = (seed & 0xFF) | (word << 8);
+  }
+  float Fraction() {
+    seed = static_cast<std::uint32_t>((seed * 16598013ULL + 12820163ULL) % 16777216ULL);
+    return static_cast<float>(seed) / 16777216.0F;
+  }
+};
+
+// Seconds since midnight, to the hundredth.
+float ClockAt(Moment moment) {
+  const std::int64_t hundredths =
+      moment % screen::kMomentsPerDay / screen::kMomentsPerHundredth;
+  return static_cast<float>(hundredths) / 100.0F;
+}
+
+struct Draw {
+  int row;
+  int column;
+};
+
+// The squares of the first 250 attempts of a turn that begins at `start` with the
+// seed `seed`: each attempt polls the keyboard (1 ms), reseeds from the clock, and
+// draws the row, then the column.
+std::vector<Draw> PredictDraws(Moment start, std::uint32_t seed, std::uint32_t* seed_after) {
+  RandomReplica random{seed};
+  std::vector<Draw> draws;
+  for (int attempt = 1; attempt <= kComputerAttempts; ++attempt) {
+    random.Reseed(static_cast<double>(ClockAt(start + attempt * kMs)));
+    const int row = static_cast<int>(std::floor(10.0 * random.Fraction())) + 1;
+    const int column = static_cast<int>(std::floor(10.0 * random.Fraction())) + 1;
+    draws.push_back({row, column});
+  }
+  if (seed_after != nullptr) *seed_after = random.seed;
+  return draws;
+}
+
+// The attempt (from 1) of the first legal draw, or 0 when none of the 250 is legal.
+int FirstLegal(const std::vector<Draw>& draws, const Position& position) {
+  for (std::size_t i = 0; i < draws.size(); ++i) {
+    if (ReferenceMove(position, draws[i].column, draws[i].row, 'R')) return int(i) + 1;
+  }
+  return 0;
+}
+
+constexpr std::uint32_t kFirstSeed = 327680;
+
+// Searches turn starts, a millisecond apart from noon, for one whose first legal draw
+// is attempt `wanted` (0: none).
+Moment FindStart(const Position& position, int wanted) {
+  for (Moment start = kNoon; start < kNoon + 600'000 * kMs; start += kMs) {
+    if (FirstLegal(PredictDraws(start, kFirstSeed, nullptr), position) == wanted) {
+      return start;
+    }
+  }
+  ADD_FAILURE() << "no turn start found";
+  return kNoon;
+}
+
+// Only (3, 1) is legal for Red.
+const Position kOneLegalSquare = {
+    "RB........", "..........", "..........", "..........", "..........",
+    "..........", "..........", "..........", "..........", ".........."};
+const Position kBlueOnly = {
+    "..........", "..........", "..........", "....BB....", "...BBBB...",
+    "...BBBB...", "....BB....", "..........", "..........", ".........."};
+
+struct TurnCase {
+  const char* name;
+  Position position;
+  int first_legal;  // the attempt that moves; 0 for a pass; -1: wherever it falls
+};
+
+void PrintTo(const TurnCase& c, std::ostream* out) { *out << c.name; }
+
+const TurnCase kTurnCases[] = {
+    {"FirstDrawIsLegal", kStartPosition, 1},
+    {"MovesOnTheFirstLegalDraw", kStartPosition, -1},
+    {"TwoHundredFiftiethDrawIsLegal", kOneLegalSquare, 250},
+    {"PassesAlthoughALegalSquareExists", kOneLegalSquare, 0},
+    {"PassesWithoutALegalSquare", kBlueOnly, -1},
+};
+
+class ComputerTurnCase : public ::testing::TestWithParam<TurnCase> {};
+
+TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
+  const TurnCase& c = GetParam();
+  GameRig rig;
+  StartGame(rig, 1);
+  LayOut(rig, c.position, kRed);
+  // Blue's cursor stands elsewhere than the squares tried.
+  rig.game.CursorX1 = LeftEdge(7);
+  rig.game.CursorY1 = TopEdge(8);
+  Moment start = rig.host.Now();
+  if (c.first_legal >= 0) {
+    const Moment wanted = FindStart(c.position, c.first_legal);
+    ASSERT_GE(wanted, start);
+    rig.host.Advance(wanted - start);
+    start = wanted;
+  }
+  ASSERT_EQ(rig.screen.Seed(), kFirstSeed);
+  std::uint32_t seed_after = 0;
+  const std::vector<Draw> draws = PredictDraws(start, kFirstSeed, &seed_after);
+  const int first_legal = FirstLegal(draws, c.position);
+  const int attempts = first_legal == 0 ? kComputerAttempts : first_legal;
+
+  // While the attempts run, "COMPUTING" stands and refused attempts draw nothing.
+  std::optional<std::array<std::uint8_t, screen::kWidth * screen::kHeight>> at_first_poll;
+  rig.host.OnPoll([&] {
+    if (!at_first_poll) {
+      at_first_poll = rig.screen.Pixels();
+      EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
+    }
+    EXPECT_EQ(rig.screen.Pixels(), *at_first_poll) << "poll " << rig.host.Polls();
+  });
+  rig.host.RecordPauses(true);
+  const int polls_before = rig.host.Polls();
+
+  EXPECT_EQ(ComputerTurn(rig.game), Handover::kNone);
+
+  EXPECT_EQ(rig.host.Polls() - polls_before, attempts);
+  if (first_legal != 0) {
+    // The random source was drawn twice per attempt, up to the attempt that moved.
+    RandomReplica replay{kFirstSeed};
+    for (int i = 1; i <= attempts; ++i) {
+      replay.Reseed(static_cast<double>(ClockAt(start + i * kMs)));
+      replay.Fraction();
+      replay.Fraction();
+    }
+    EXPECT_EQ(rig.screen.Seed(), replay.seed);
+    const Draw& draw = draws[static_cast<std::size_t>(first_legal - 1)];
+    EXPECT_EQ(ReadPosition(rig.screen),
+              *ReferenceMove(c.position, draw.column, draw.row, 'R'));
+    EXPECT_EQ(rig.game.MoveMade, 1);
+    EXPECT_EQ(rig.game.DiscCount, 5);
+    EXPECT_TRUE(rig.host.Pauses().empty());
+  } else {
+    EXPECT_EQ(rig.screen.Seed(), seed_after);
+    EXPECT_EQ(ReadPosition(rig.screen), c.position);
+    EXPECT_EQ(rig.game.MoveMade, -1);
+    // "  PASS!  " stands for one second, 250 attempts of 1 ms after the turn began,
+    // while the indicator is still Red.
+    ASSERT_EQ(rig.host.Pauses().size(), 1U);
+    const FakeHost::PauseShot& pause = rig.host.Pauses()[0];
+    EXPECT_EQ(pause.began, start + kComputerAttempts * kMs);
+    EXPECT_EQ(pause.deadline, screen::NthTickAfter(pause.began, 18));
+    EXPECT_EQ(TextAt(pause.display, 9, 31, 9, kCyan), "  PASS!  ");
+    EXPECT_EQ(TextAt(pause.display, 9, 33, 5, kCyan), "PASS!");
+    EXPECT_EQ(PixelAt(pause.display, kIndicatorX, kIndicatorY), kRed);
+  }
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+  EXPECT_EQ(rig.game.OtherColor, kRed);
+  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
+  EXPECT_EQ(rig.game.CursorX1, LeftEdge(7));
+  EXPECT_EQ(rig.game.CursorY1, TopEdge(8));
+  // The cursor box was not touched.
+  EXPECT_EQ(CheckBoardInside(rig.screen, ReadPosition(rig.screen), 5, 5), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Computer, ComputerTurnCase, ::testing::ValuesIn(kTurnCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Esc is read at the start of an attempt, one waiting key per attempt; the turn ends
+// at once for the final count, "COMPUTING" stays, and later keys stay queued.
+TEST(ComputerEsc, EndsTheTurnForTheFinalCount) {
+  struct EscCase {
+    std::vector<KeyPress> queued;  // pressed before the turn
+    Moment esc_after;              // 0: Esc is among the queued keys
+    int polls;
+  };
+  const EscCase cases[] = {
+      {{Char('a'), kUp, kEnter, kEsc, Char('b')}, 0, 4},
+      {{}, 100 * kMs, 101},
+  };
+  for (const EscCase& c : cases) {
+    GameRig rig;
+    StartGame(rig, 1);
+    LayOut(rig, kBlueOnly, kRed);
+    rig.host.Type(c.queued);
+    rig.host.Advance(10 * kMs);
+    const Moment start = rig.host.Now();
+    if (c.esc_after != 0) rig.host.PressAt(start + c.esc_after, kEsc);
+    const int polls_before = rig.host.Polls();
+
+    EXPECT_EQ(ComputerTurn(rig.game), Handover::kFinalScore);
+
+    EXPECT_EQ(rig.host.Polls() - polls_before, c.polls);
+    EXPECT_EQ(rig.game.LastKey, kEscKey);
+    EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
+    EXPECT_EQ(rig.screen.WaitingKeys(), c.esc_after == 0 ? 1 : 0);
+    EXPECT_EQ(rig.game.CurrentColor, kRed);
+  }
+}
+
+}  // namespace
+}  // namespace taverin::game::testing

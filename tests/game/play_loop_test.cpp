@@ -1,0 +1,155 @@
+// PlayLoop and the cursor routines: arrows, passes, quitting, Enter, dropped keys.
+#include <gtest/gtest.h>
+
+#include "game/play_loop.h"
+#include "game_rig.h"
+
+namespace taverin::game::testing {
+namespace {
+
+// Runs the play loop on the keys typed so far followed by `end` (Q by default).
+// The computer's turn drops the keys it reads, so a one-player test types the end
+// key well after the turn.
+Step Play(GameRig& rig, const std::vector<KeyPress>& keys, Moment end_gap = kMs) {
+  rig.host.Type(keys);
+  rig.host.Type({Char('Q')}, end_gap);
+  return PlayLoop(rig.game);
+}
+
+struct CursorCase {
+  const char* name;
+  std::vector<KeyPress> keys;
+  int column;
+  int row;
+};
+
+void PrintTo(const CursorCase& c, std::ostream* out) { *out << c.name; }
+
+std::vector<KeyPress> Repeat(KeyPress key, int times) {
+  return std::vector<KeyPress>(static_cast<std::size_t>(times), key);
+}
+
+const CursorCase kCursorCases[] = {
+    {"FourLeftsReachColumnOne", Repeat(kLeft, 4), 1, 5},
+    {"FifthLeftDoesNothing", Repeat(kLeft, 5), 1, 5},
+    {"FiveRightsReachColumnTen", Repeat(kRight, 5), 10, 5},
+    {"SixthRightDoesNothing", Repeat(kRight, 6), 10, 5},
+    {"UpStopsAtRowOne", Repeat(kUp, 7), 5, 1},
+    {"DownStopsAtRowTen", Repeat(kDown, 9), 5, 10},
+    {"IntoTheBottomLeftCorner", {kDown, kDown, kDown, kDown, kDown, kDown, kLeft, kLeft,
+                                 kLeft, kLeft, kLeft, kLeft}, 1, 10},
+    {"AroundAndBack", {kUp, kRight, kDown, kLeft}, 5, 5},
+};
+
+class CursorMoves : public ::testing::TestWithParam<CursorCase> {};
+
+TEST_P(CursorMoves, BoxFollowsTheArrowsWithinTheBoard) {
+  const CursorCase& c = GetParam();
+  GameRig rig;
+  StartGame(rig, 2);
+  EXPECT_EQ(Play(rig, c.keys), Step::kExitToSystem);
+
+  EXPECT_EQ(rig.game.CursorX1, LeftEdge(c.column));
+  EXPECT_EQ(rig.game.CursorY1, TopEdge(c.row));
+  EXPECT_EQ(rig.game.CursorX2, rig.game.CursorX1 + 20);
+  EXPECT_EQ(rig.game.CursorY2, rig.game.CursorY1 + 16);
+  // Old boxes are gone: their grid lines are white again, inside and on the outline.
+  EXPECT_EQ(CheckBoardInside(rig.screen, kStartPosition, c.column, c.row), "");
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+  EXPECT_EQ(rig.game.DiscCount, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(PlayLoop, CursorMoves, ::testing::ValuesIn(kCursorCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// On an edge square the erased box redraws the outline in the grid colour.
+TEST(CursorMoves, ErasedBoxOnTheEdgeRedrawsTheOutlineWhite) {
+  GameRig rig;
+  StartGame(rig, 2);
+  Play(rig, {kLeft, kLeft, kLeft, kLeft, kRight});
+  // Square (1, 5): its left edge lies on the VGA outline, otherwise colour 31.
+  for (int y = TopEdge(5); y <= TopEdge(5) + 16; ++y) {
+    EXPECT_EQ(PixelAt(rig.screen, kBoardLeft, y), kWhite) << y;
+  }
+  EXPECT_EQ(PixelAt(rig.screen, kBoardLeft, TopEdge(4) + 1), kVgaOutline);
+}
+
+TEST(PlayLoopKeys, PassesWithPOrLowerCaseP) {
+  for (const char pass : {'P', 'p'}) {
+    GameRig rig;
+    StartGame(rig, 2);
+    Play(rig, {Char(pass)});
+    EXPECT_EQ(rig.game.CurrentColor, kRed);
+    EXPECT_EQ(rig.game.OtherColor, kBlue);
+    EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kRed);
+
+    GameRig twice;
+    StartGame(twice, 2);
+    const auto fresh = twice.screen.Pixels();
+    Play(twice, {Char(pass), Char(pass)});
+    EXPECT_EQ(twice.game.CurrentColor, kBlue);
+    EXPECT_EQ(twice.screen.Pixels(), fresh);
+  }
+}
+
+TEST(PlayLoopKeys, QuitKeysEndAtOnceWithoutACount) {
+  for (const KeyPress quit : {Char('Q'), Char('q'), kEsc}) {
+    GameRig rig;
+    StartGame(rig, 2);
+    const auto fresh = rig.screen.Pixels();
+    rig.host.Type({quit, Char('p')});
+    EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+    EXPECT_EQ(rig.screen.WaitingKeys() + rig.host.KeysLeft(), 1);  // p never read
+    EXPECT_EQ(rig.screen.Pixels(), fresh);
+  }
+}
+
+// Keys outside the table are read and dropped; the Down arrow, character 0 then "P",
+// moves the cursor and does not pass.
+TEST(PlayLoopKeys, OtherKeysAreDropped) {
+  GameRig rig;
+  StartGame(rig, 2);
+  const auto fresh = rig.screen.Pixels();
+  Play(rig, {Char('5'), Char('x'), Char('y'), kF1, kHome, kTab, Char(' ')});
+  EXPECT_EQ(rig.screen.Pixels(), fresh);
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+
+  GameRig down;
+  StartGame(down, 2);
+  Play(down, {kDown});
+  EXPECT_EQ(down.game.CurrentColor, kBlue);
+  EXPECT_EQ(down.game.CursorY1, TopEdge(6));
+}
+
+// Enter tries the cursor square; the box stays where it is, move made or refused.
+TEST(PlayLoopKeys, EnterTriesTheCursorSquare) {
+  GameRig rig;
+  StartGame(rig, 2);
+  rig.host.RecordPauses(true);
+  // (5, 5) is occupied; (6, 4) brackets (6, 5) with (6, 6) for Blue.
+  Play(rig, {kEnter, kRight, kUp, kEnter});
+  ASSERT_EQ(rig.host.Pauses().size(), 1U);
+  EXPECT_EQ(TextAt(rig.host.Pauses()[0].display, 10, 31, 9, kGreen), "OCCUPIED!");
+  const Position after = {"..........", "..........", "..........", ".....B....",
+                          "....BB....", "....RB....", "..........", "..........",
+                          "..........", ".........."};
+  EXPECT_EQ(ReadPosition(rig.screen), after);
+  EXPECT_EQ(CheckBoardInside(rig.screen, after, 6, 4), "");
+  EXPECT_EQ(rig.game.CurrentColor, kRed);
+  EXPECT_EQ(rig.game.DiscCount, 5);
+}
+
+// In a one-player game a pass by Blue lets the computer move at the start of the
+// next cycle, before that cycle's key is read.
+TEST(PlayLoopKeys, PassInOnePlayerGameLetsTheComputerMove) {
+  GameRig rig;
+  StartGame(rig, 1);
+  Play(rig, {Char('p')}, 2000 * kMs);
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+  EXPECT_EQ(rig.game.DiscCount, 5);
+  EXPECT_EQ(rig.game.CursorX1, 95);
+  EXPECT_EQ(rig.game.CursorY1, 79);
+}
+
+}  // namespace
+}  // namespace taverin::game::testing
