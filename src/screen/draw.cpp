@@ -115,6 +115,7 @@ void Screen::DrawCircle(int x, int y, float radius, int colour) {
 void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   BeginCall();
   RequireGraphics("FloodFill");
+  fill_peak_runs_ = 0;
   const auto paint_colour = static_cast<std::uint8_t>(MaskColour(paint));
   const auto border_colour = static_cast<std::uint8_t>(MaskColour(border.value_or(paint)));
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
@@ -146,6 +147,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
         static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
         static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
     ++count;
+    if (static_cast<int>(count) > fill_peak_runs_) fill_peak_runs_ = static_cast<int>(count);
   };
 
   int first = x;

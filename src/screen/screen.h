@@ -156,8 +156,14 @@ class Screen : public Display {
   // The number of waiting keys, for tests.
   int WaitingKeys() const { return queue_count_; }
 
+  // The most runs the last FloodFill's queue held at one time, for tests and measurements.
+  int LastFillPeakRuns() const { return fill_peak_runs_; }
+
   // The most runs a flood fill's queue can hold before the fill fails "Out of memory".
-  static constexpr int kFillQueueRuns = 2048;
+  // The game's fills (a disc, the 199 by 159 board inside, the indicator) never hold
+  // more than 2, the board painted over its grid 13 and a screen full of text 84;
+  // 512 leaves room to spare while a screen crafted of comb patterns (638) still fails.
+  static constexpr int kFillQueueRuns = 512;
   // The most keys the queue holds.
   static constexpr int kKeyQueueSize = 15;
 
@@ -212,6 +218,7 @@ class Screen : public Display {
   int queue_first_ = 0;
   int queue_count_ = 0;
   bool last_call_was_empty_poll_ = false;
+  int fill_peak_runs_ = 0;
 };
 
 // Runs `program` on a fresh screen layer over `host` and returns the program's exit

@@ -1,0 +1,317 @@
+// Lines, boxes, circles, flood fill and pixel read-back, pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+#include "fake_host.h"
+
+namespace taverin::screen::testing {
+namespace {
+
+using Point = std::pair<int, int>;
+
+// The points of the screen that hold `colour`.
+std::set<Point> PixelsOf(const Display& display, int colour) {
+  std::set<Point> points;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      if (display.Pixels()[y * kWidth + x] == colour) points.insert({x, y});
+    }
+  }
+  return points;
+}
+
+class DrawTest : public ::testing::Test {
+ protected:
+  explicit DrawTest(Adapter adapter = Adapter::kVga, int mode = 13)
+      : run_(adapter, 0, {{kMomentsPerSecond, {13, 28}}}) {
+    screen().SetScreenMode(mode);
+  }
+  Screen& screen() { return run_.screen; }
+  // Makes every pixel `colour`.
+  void Paint(int colour) { screen().FloodFill(0, 0, colour, (colour + 1) % 16); }
+  void Set(int x, int y, int colour) { screen().DrawLine(x, y, x, y, colour); }
+
+  FakeRun run_;
+};
+
+class EgaDrawTest : public DrawTest {
+ protected:
+  EgaDrawTest() : DrawTest(Adapter::kEga, 7) {}
+};
+
+// The r = 7 circle outline, as rows of dx for each dy from -6 to +6.
+std::set<Point> CircleOutline(int cx, int cy) {
+  const std::vector<std::pair<int, std::vector<int>>> rows = {
+      {6, {-2, -1, 0, 1, 2}}, {5, {-4, -3, 3, 4}}, {4, {-5, 5}}, {3, {-6, 6}},
+      {2, {-7, -6, 6, 7}},    {1, {-7, 7}},        {0, {-7, 7}}};
+  std::set<Point> points;
+  for (const auto& [dy, dxs] : rows) {
+    for (const int dx : dxs) {
+      points.insert({cx + dx, cy + dy});
+      points.insert({cx + dx, cy - dy});
+    }
+  }
+  return points;
+}
+
+std::set<Point> FilledDisc(int cx, int cy) {
+  const std::vector<std::pair<int, int>> half_widths = {{6, 2}, {5, 4}, {4, 5}, {3, 6},
+                                                        {2, 7}, {1, 7}, {0, 7}};
+  std::set<Point> points;
+  for (const auto& [dy, half] : half_widths) {
+    for (int dx = -half; dx <= half; ++dx) {
+      points.insert({cx + dx, cy + dy});
+      points.insert({cx + dx, cy - dy});
+    }
+  }
+  return points;
+}
+
+TEST_F(DrawTest, CircleOfRadiusSevenIsTheFortyPixelOutline) {
+  Paint(7);
+  screen().DrawCircle(105, 87, 7.0f, 9);
+  EXPECT_EQ(PixelsOf(screen(), 9), CircleOutline(105, 87));
+  EXPECT_EQ(CircleOutline(105, 87).size(), 40u);
+}
+
+TEST_F(DrawTest, DiscFilledWithBorderOmittedIsTheGamesDisc) {
+  Paint(7);
+  screen().DrawCircle(105, 87, 7.0f, 9);
+  screen().FloodFill(105, 87, 9);
+  const std::set<Point> disc = PixelsOf(screen(), 9);
+  EXPECT_EQ(disc.size(), 151u);
+  EXPECT_EQ(disc, FilledDisc(105, 87));
+  EXPECT_EQ(disc.begin()->first, 98);
+  EXPECT_EQ(disc.rbegin()->first, 112);
+  EXPECT_EQ(screen().ReadPixel(105, 80), 7);
+  EXPECT_EQ(screen().ReadPixel(105, 94), 7);
+  EXPECT_EQ(screen().ReadPixel(105, 81), 9);
+  EXPECT_EQ(screen().ReadPixel(105, 93), 9);
+
+  // A flip: the disc, outline included, stops at the grey around it.
+  for (const Point& seed : {Point{105, 87}, Point{99, 85}, Point{107, 81}}) {
+    const int colour = screen().ReadPixel(105, 87) == 9 ? 12 : 9;
+    screen().FloodFill(seed.first, seed.second, colour, 7);
+    EXPECT_EQ(PixelsOf(screen(), colour), disc);
+    EXPECT_EQ(PixelsOf(screen(), 7).size(), static_cast<std::size_t>(kWidth * kHeight) - 151);
+  }
+}
+
+TEST_F(DrawTest, CirclesOfOtherRadiiFollowTheMidpointSteps) {
+  // r rounds to the nearest integer; the vertical half-width is (213 r + 128) / 256.
+  screen().DrawCircle(160, 100, 0.4f, 5);
+  EXPECT_EQ(PixelsOf(screen(), 5), (std::set<Point>{{160, 100}}));
+  screen().DrawCircle(160, 100, 20.0f, 6);
+  const std::set<Point> ring = PixelsOf(screen(), 6);
+  EXPECT_TRUE(ring.count({180, 100}) && ring.count({140, 100}));
+  EXPECT_TRUE(ring.count({160, 83}) && ring.count({160, 117}));  // (213 * 20 + 128) / 256 = 17
+  EXPECT_FALSE(ring.count({160, 82}) || ring.count({160, 118}));
+  // Off-screen points are skipped, the rest drawn.
+  screen().DrawCircle(0, 0, 10.0f, 4);
+  EXPECT_EQ(screen().ReadPixel(10, 0), 4);
+  EXPECT_EQ(screen().ReadPixel(0, 8), 4);  // (213 * 10 + 128) / 256 = 8
+}
+
+TEST_F(DrawTest, BoxIsItsFourEdgeLinesWhicheverCornerComesFirst) {
+  std::set<Point> expected;
+  for (int x = 95; x <= 115; ++x) expected.insert({x, 79}), expected.insert({x, 95});
+  for (int y = 79; y <= 95; ++y) expected.insert({95, y}), expected.insert({115, y});
+  const std::vector<std::array<int, 4>> corners = {
+      {95, 79, 115, 95}, {115, 95, 95, 79}, {95, 95, 115, 79}, {115, 79, 95, 95}};
+  for (const auto& c : corners) {
+    screen().ClearScreen();
+    screen().DrawBox(c[0], c[1], c[2], c[3], 15);
+    EXPECT_EQ(PixelsOf(screen(), 15), expected) << c[0] << "," << c[1];
+  }
+}
+
+TEST_F(DrawTest, LinesCoverBothEndsAndAreCutAtTheScreenEdge) {
+  screen().DrawLine(10, 20, 30, 20, 1);
+  screen().DrawLine(40, 50, 40, 10, 2);
+  screen().DrawLine(100, 100, 110, 104, 3);
+  screen().DrawLine(-10, 199, 5, 199, 4);
+  EXPECT_EQ(PixelsOf(screen(), 1).size(), 21u);
+  EXPECT_EQ(PixelsOf(screen(), 2).size(), 41u);
+  const std::set<Point> slanted = PixelsOf(screen(), 3);
+  EXPECT_EQ(slanted.size(), 11u);
+  EXPECT_TRUE(slanted.count({100, 100}) && slanted.count({110, 104}));
+  std::set<Point> cut;
+  for (int x = 0; x <= 5; ++x) cut.insert({x, 199});
+  EXPECT_EQ(PixelsOf(screen(), 4), cut);
+}
+
+TEST_F(DrawTest, ColoursAreTakenModuloTheModesColours) {
+  screen().DrawLine(1, 1, 1, 1, 300);
+  EXPECT_EQ(screen().ReadPixel(1, 1), 300 % 256);
+}
+
+TEST_F(EgaDrawTest, ColoursAreTakenModuloSixteen) {
+  screen().DrawLine(1, 1, 1, 1, 20);
+  screen().FloodFill(5, 5, 31, 4);
+  EXPECT_EQ(screen().ReadPixel(1, 1), 4);
+  EXPECT_EQ(screen().ReadPixel(5, 5), 15);
+  EXPECT_EQ(screen().ReadPixel(1, 2), 15);
+}
+
+TEST_F(DrawTest, ReadPixelReportsOffScreenPointsAndZeroAfterAModeSet) {
+  for (const Point& p : {Point{-1, 0}, Point{320, 0}, Point{0, -1}, Point{0, 200},
+                        Point{-32768, 5}, Point{5, 32767}}) {
+    EXPECT_EQ(screen().ReadPixel(p.first, p.second), -1) << p.first << "," << p.second;
+  }
+  Paint(3);
+  screen().SetScreenMode(13);
+  EXPECT_EQ(PixelsOf(screen(), 0).size(), static_cast<std::size_t>(kWidth * kHeight));
+  EXPECT_EQ(screen().ReadPixel(0, 0), 0);
+  EXPECT_EQ(screen().ReadPixel(319, 199), 0);
+}
+
+TEST_F(DrawTest, FillDoesNotPassACornerContact) {
+  Paint(1);
+  Set(10, 10, 0);
+  Set(11, 11, 0);
+  screen().FloodFill(10, 10, 2, 1);
+  EXPECT_EQ(screen().ReadPixel(10, 10), 2);
+  EXPECT_EQ(screen().ReadPixel(11, 11), 0);
+}
+
+TEST_F(DrawTest, FillReachesTheRightScreenEdge) {
+  screen().DrawBox(300, 50, 330, 60, 1);
+  screen().FloodFill(310, 55, 2, 1);
+  std::set<Point> inside;
+  for (int y = 51; y <= 59; ++y) {
+    for (int x = 301; x <= 319; ++x) inside.insert({x, y});
+  }
+  EXPECT_EQ(PixelsOf(screen(), 2), inside);
+}
+
+TEST_F(DrawTest, FillSeededOnTheBorderOrOffTheScreenPaintsNothing) {
+  screen().DrawBox(10, 10, 50, 50, 1);
+  const auto before = screen().Pixels();
+  for (const Point& seed : {Point{10, 30}, Point{-1, 30}, Point{320, 30}, Point{30, -1},
+                           Point{30, 200}}) {
+    screen().FloodFill(seed.first, seed.second, 2, 1);
+    EXPECT_EQ(screen().Pixels(), before) << seed.first << "," << seed.second;
+  }
+  // Border omitted: the seed pixel already has the paint colour, which is the border.
+  screen().FloodFill(10, 30, 1);
+  EXPECT_EQ(screen().Pixels(), before);
+}
+
+TEST_F(DrawTest, FillPassesThroughPixelsThatAlreadyHaveThePaintColour) {
+  screen().DrawBox(10, 10, 50, 50, 1);
+  // Walls of the paint colour inside: they are not the border, so the fill goes on past
+  // them and the whole inside ends up painted.
+  screen().DrawLine(30, 11, 30, 49, 2);
+  screen().DrawLine(11, 40, 29, 40, 2);
+  screen().DrawBox(35, 15, 45, 25, 2);
+  screen().FloodFill(20, 20, 2, 1);
+  std::set<Point> inside;
+  for (int y = 11; y <= 49; ++y) {
+    for (int x = 11; x <= 49; ++x) inside.insert({x, y});
+  }
+  EXPECT_EQ(PixelsOf(screen(), 2), inside);
+  EXPECT_EQ(PixelsOf(screen(), 1).size(), 160u);
+}
+
+TEST_F(DrawTest, FillReachesEveryPartOfAWindingRegion) {
+  // A spiral-like maze: the fill has to turn back up and down through the runs that
+  // reach past the run they were found from.
+  Paint(1);
+  for (int y = 20; y <= 180; y += 4) screen().DrawLine(20, y, 300, y, 0);
+  for (int y = 20; y < 180; y += 8) {
+    screen().DrawLine(300, y, 300, y + 4, 0);
+    screen().DrawLine(20, y + 4, 20, y + 8, 0);
+  }
+  const std::set<Point> open = PixelsOf(screen(), 0);
+  screen().FloodFill(160, 100, 5, 1);
+  EXPECT_EQ(PixelsOf(screen(), 5), open);
+}
+
+// Combs of one-pixel channels hanging from two rows that the seed reaches at the same
+// moment: every channel waits in the queue at once.
+void DrawDoubleComb(Screen& screen) {
+  for (int y = 0; y < kHeight; ++y) screen.DrawLine(0, y, kWidth - 1, y, 1);
+  screen.DrawLine(0, 0, 0, kHeight - 1, 0);
+  for (int x = 3; x < kWidth; x += 2) screen.DrawLine(x, 0, x, kHeight - 1, 0);
+  screen.DrawLine(1, 50, kWidth - 1, 50, 0);
+  screen.DrawLine(1, 150, kWidth - 1, 150, 0);
+  screen.DrawLine(1, 100, kWidth - 1, 100, 1);
+}
+
+TEST_F(DrawTest, OrdinaryFillsStayWellWithinTheQueue) {
+  // The board inside, then painted over its grid, a disc, and a screen full of text.
+  for (int k = 0; k < 16; ++k) screen().DrawBox(k, k, 230 - k, 190 - k, 16 + k);
+  screen().FloodFill(150, 100, 7, 31);
+  EXPECT_LE(screen().LastFillPeakRuns(), 4);
+  for (int x = 35; x <= 195; x += 20) screen().DrawLine(x, 15, x, 175, 15);
+  for (int y = 31; y <= 175; y += 16) screen().DrawLine(15, y, 215, y, 15);
+  screen().FloodFill(150, 100, 7, 31);
+  EXPECT_LE(screen().LastFillPeakRuns(), 32);
+  screen().DrawCircle(105, 87, 7.0f, 9);
+  screen().FloodFill(105, 87, 9);
+  EXPECT_LE(screen().LastFillPeakRuns(), 4);
+
+  screen().ClearScreen();
+  for (int row = 1; row <= 24; ++row) {
+    std::string line;
+    for (int i = 0; i < 40; ++i) line += static_cast<char>(33 + (row * 41 + i * 7) % 94);
+    screen().MoveTextCursor(row, 1);
+    screen().PrintInline(line);
+  }
+  screen().FloodFill(0, 199, 3, 15);
+  EXPECT_LE(screen().LastFillPeakRuns(), Screen::kFillQueueRuns / 4);
+}
+
+TEST_F(DrawTest, OneCombFitsTheQueue) {
+  for (int x = 0; x < kWidth; x += 2) screen().DrawLine(x, 0, x, kHeight - 1, 1);
+  screen().DrawLine(0, 100, kWidth - 1, 100, 0);
+  screen().FloodFill(1, 100, 2, 1);
+  EXPECT_EQ(PixelsOf(screen(), 0).size(), 0u);
+}
+
+TEST_F(DrawTest, FillWhoseQueueOverflowsFailsOutOfMemory) {
+  DrawDoubleComb(screen());
+  screen().MoveTextCursor(20, 1);
+  EXPECT_EQ(EndStatus([&] { screen().FloodFill(0, 100, 2, 1); }), kFailureStatus);
+  // The message goes over the picture from the next row on; the comb shows beyond it.
+  EXPECT_TRUE(RowText(screen(), 21).starts_with("Out of memory in FloodFill?"))
+      << RowText(screen(), 21);
+  EXPECT_TRUE(RowText(screen(), 23).starts_with("Hit any key to return to system?"))
+      << RowText(screen(), 23);
+}
+
+struct TextModeCall {
+  const char* place;
+  std::function<void(Screen&)> call;
+};
+
+TEST(DrawInTextMode, EveryDrawingOperationFails) {
+  const std::vector<TextModeCall> calls = {
+      {"DrawLine", [](Screen& s) { s.DrawLine(0, 0, 5, 5, 1); }},
+      {"DrawBox", [](Screen& s) { s.DrawBox(0, 0, 5, 5, 1); }},
+      {"DrawCircle", [](Screen& s) { s.DrawCircle(50, 50, 7.0f, 1); }},
+      {"FloodFill", [](Screen& s) { s.FloodFill(5, 5, 1); }},
+      {"ReadPixel", [](Screen& s) { s.ReadPixel(5, 5); }},
+  };
+  for (const auto& [place, call] : calls) {
+    FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
+    EXPECT_EQ(EndStatus([&] { call(run.screen); }), kFailureStatus) << place;
+    EXPECT_EQ(CharRow(run.screen, 2), std::string("Illegal function call in ") + place);
+  }
+}
+
+TEST_F(DrawTest, CircleWithANegativeRadiusFails) {
+  for (const float radius : {-1.0f, -0.25f, std::numeric_limits<float>::quiet_NaN()}) {
+    FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
+    run.screen.SetScreenMode(13);
+    EXPECT_EQ(EndStatus([&] { run.screen.DrawCircle(50, 50, radius, 1); }), kFailureStatus);
+    EXPECT_EQ(RowText(run.screen, 2), "Illegal function call in DrawCircle");
+  }
+}
+
+}  // namespace
+}  // namespace taverin::screen::testing
