@@ -71,7 +71,8 @@ class Display {
   // 16 EGA colours.
   std::span<const Rgb> Palette() const;
 
-  // Text mode: the character in a cell, row 1 to 25, column 1 to TextColumns().
+  // Text mode: the character in a cell, row 1 to 25, column 1 to TextColumns(). A blank
+  // cell holds a space (32).
   std::uint8_t CharAt(int row, int column) const {
     return text_[(row - 1) * kMaxTextColumns + (column - 1)];
   }
