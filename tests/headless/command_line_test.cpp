@@ -1,0 +1,143 @@
+// Tests of the command line: the accepted forms, --help and --version anywhere, and
+// every kind of mistake.
+#include "cli/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace taverin::cli {
+namespace {
+
+std::variant<Options, CommandLineError> Parse(std::vector<std::string_view> arguments) {
+  return ParseCommandLine(arguments);
+}
+
+Options Accepted(std::vector<std::string_view> arguments) {
+  auto parsed = Parse(arguments);
+  if (auto* error = std::get_if<CommandLineError>(&parsed)) {
+    ADD_FAILURE() << "refused: " << error->message;
+    return {};
+  }
+  return std::get<Options>(parsed);
+}
+
+TEST(CommandLine, NothingRunsTheWindowOnVga) {
+  const Options options = Accepted({});
+  EXPECT_EQ(options.action, Options::Action::kRun);
+  EXPECT_FALSE(options.headless);
+  EXPECT_EQ(options.adapter, screen::Adapter::kVga);
+}
+
+TEST(CommandLine, OptionsInAnyOrder) {
+  const Options a = Accepted({"--headless", "s.txt", "--time", "23:59:59.99", "--adapter", "ega"});
+  const Options b = Accepted({"--adapter", "ega", "--time", "23:59:59.99", "--headless", "s.txt"});
+  for (const Options& options : {a, b}) {
+    EXPECT_EQ(options.action, Options::Action::kRun);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.script, "s.txt");
+    EXPECT_EQ(options.start_hundredths, 8'639'999);
+    EXPECT_EQ(options.adapter, screen::Adapter::kEga);
+  }
+  EXPECT_EQ(Accepted({"--adapter", "vga"}).adapter, screen::Adapter::kVga);
+  EXPECT_EQ(Accepted({"--adapter", "ega"}).adapter, screen::Adapter::kEga);
+}
+
+TEST(CommandLine, HeadlessDefaultsToNoonAndTakesTheNextArgumentWhateverItIs) {
+  EXPECT_EQ(Accepted({"--headless", "-"}).script, "-");
+  EXPECT_EQ(Accepted({"--headless", "-"}).start_hundredths, 12 * 3600 * 100);
+  EXPECT_EQ(Accepted({"--headless", "--help"}).script, "--help");
+  EXPECT_EQ(Accepted({"--headless", "--version"}).action, Options::Action::kRun);
+  EXPECT_EQ(Accepted({"--headless", "--time"}).script, "--time");
+  EXPECT_EQ(Accepted({"--headless", ""}).script, "");
+}
+
+TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
+  const std::vector<std::vector<std::string_view>> helps = {
+      {"--help"},
+      {"--adapter", "cga", "--help"},
+      {"--help", "--bogus", "--time=1"},
+      {"--time", "25:00:00.00", "--help"},
+      {"stray", "--help", "--help"},
+      {"--headless", "s", "--help", "--adapter"},
+  };
+  for (const auto& arguments : helps) {
+    EXPECT_EQ(Accepted(arguments).action, Options::Action::kHelp) << arguments.size();
+  }
+  EXPECT_EQ(Accepted({"--version"}).action, Options::Action::kVersion);
+  EXPECT_EQ(Accepted({"--headless", "s", "--version", "--time", "x"}).action,
+            Options::Action::kVersion);
+  // Both given: the first one decides.
+  EXPECT_EQ(Accepted({"--version", "--help"}).action, Options::Action::kVersion);
+}
+
+TEST(CommandLine, TheTimeOfDay) {
+  EXPECT_EQ(ParseTimeOfDay("00:00:00.00"), 0);
+  EXPECT_EQ(ParseTimeOfDay("12:00:00.00"), 4'320'000);
+  EXPECT_EQ(ParseTimeOfDay("01:02:03.04"), ((1 * 60 + 2) * 60 + 3) * 100 + 4);
+  EXPECT_EQ(ParseTimeOfDay("23:59:59.99"), 8'639'999);
+  for (const char* bad : {"24:00:00.00", "00:60:00.00", "00:00:60.00", "1:00:00.00",
+                          "01:00:00.0", "01:00:00", "01:00:00.000", "01-00:00.00",
+                          "01:00:00,00", "0a:00:00.00", "+1:00:00.00", " 1:00:00.00",
+                          "01:00:00.-1", ""}) {
+    EXPECT_FALSE(ParseTimeOfDay(bad).has_value()) << bad;
+  }
+}
+
+struct BadLine {
+  const char* name;
+  std::vector<std::string_view> arguments;
+};
+
+void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.name; }
+
+class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLines, AreRefusedWithAReason) {
+  const auto parsed = Parse(GetParam().arguments);
+  ASSERT_TRUE(std::holds_alternative<CommandLineError>(parsed));
+  const std::string& message = std::get<CommandLineError>(parsed).message;
+  EXPECT_FALSE(message.empty());
+  EXPECT_EQ(message.find('\n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadCommandLines,
+    ::testing::Values(
+        BadLine{"UnknownOption", {"--bogus"}},
+        BadLine{"ShortOption", {"-h"}},
+        BadLine{"StrayArgument", {"game.txt"}},
+        BadLine{"StandardInputWithoutHeadless", {"-"}},
+        BadLine{"HeadlessWithoutScript", {"--headless"}},
+        BadLine{"HeadlessTwice", {"--headless", "a", "--headless", "b"}},
+        BadLine{"HeadlessEqualsForm", {"--headless=s.txt"}},
+        BadLine{"TimeWithoutHeadless", {"--time", "12:00:00.00"}},
+        BadLine{"TimeWithoutValue", {"--headless", "s", "--time"}},
+        BadLine{"TimeEqualsForm", {"--headless", "s", "--time=12:00:00.00"}},
+        BadLine{"TimeTwice", {"--headless", "s", "--time", "12:00:00.00", "--time", "12:00:00.00"}},
+        BadLine{"TimeHoursOutOfRange", {"--headless", "s", "--time", "24:00:00.00"}},
+        BadLine{"TimeMinutesOutOfRange", {"--headless", "s", "--time", "12:60:00.00"}},
+        BadLine{"TimeSecondsOutOfRange", {"--headless", "s", "--time", "12:00:60.00"}},
+        BadLine{"TimeOneDigitHours", {"--headless", "s", "--time", "9:00:00.00"}},
+        BadLine{"TimeNoHundredths", {"--headless", "s", "--time", "12:00:00"}},
+        BadLine{"TimeThreeDigitHundredths", {"--headless", "s", "--time", "12:00:00.000"}},
+        BadLine{"TimeTakesHelpAsItsValue", {"--time", "--help"}},
+        BadLine{"AdapterUnknown", {"--adapter", "cga"}},
+        BadLine{"AdapterUpperCase", {"--adapter", "VGA"}},
+        BadLine{"AdapterWithoutValue", {"--adapter"}},
+        BadLine{"AdapterEqualsForm", {"--adapter=ega"}},
+        BadLine{"AdapterTwice", {"--adapter", "ega", "--adapter", "ega"}},
+        BadLine{"AdapterTakesVersionAsItsValue", {"--adapter", "--version"}},
+        BadLine{"HelpEqualsForm", {"--help=yes"}}));
+
+TEST(CommandLine, Texts) {
+  EXPECT_EQ(VersionText(), "taverin 1.0.0\n");
+  for (const char* option : {"--adapter", "--headless", "--time", "--help", "--version"}) {
+    EXPECT_NE(HelpText().find(option), std::string_view::npos) << option;
+  }
+  EXPECT_TRUE(UsageText().starts_with("usage: taverin"));
+}
+
+}  // namespace
+}  // namespace taverin::cli

@@ -1,0 +1,399 @@
+// Tests of the headless host on the real screen layer: the virtual clock of PollKey,
+// WaitKey and Pause, the full key queue, the end of the script and shots in a run.
+#include "host/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "host/shot/shot.h"
+#include "png_reader.h"
+#include "temp_dir.h"
+
+namespace taverin::host::headless {
+namespace {
+
+using screen::kMomentsPerMillisecond;
+using screen::Moment;
+using screen::NthTickAfter;
+using screen::Screen;
+using taverin::testing::ReadFile;
+using taverin::testing::TempDir;
+
+constexpr Moment kMs = kMomentsPerMillisecond;
+constexpr Moment kNoon = 12 * 3600 * screen::kMomentsPerSecond;
+
+Script Parse(const std::string& text) {
+  auto parsed = ParseScript(text);
+  if (auto* error = std::get_if<ScriptError>(&parsed)) {
+    ADD_FAILURE() << error->line << ":" << error->column << ": " << error->message;
+    return {};
+  }
+  return std::get<Script>(std::move(parsed));
+}
+
+// Runs `program` on the layer over a headless host and returns the exit status.
+int RunScript(const std::string& script, const std::function<void(Screen&, HeadlessHost&)>& program,
+        Moment start = kNoon, screen::Adapter adapter = screen::Adapter::kVga) {
+  HeadlessHost host(Parse(script), start);
+  return screen::RunProgram(host, adapter, [&](Screen& screen) { program(screen, host); });
+}
+
+const std::string kUp = std::string{'\0', 'H'};
+
+// --- PollKey ---
+
+TEST(VirtualClock, PollKeyStepsOneMillisecondWithOrWithoutAKey) {
+  std::vector<Moment> moments;
+  std::vector<std::string> keys;
+  const int status = RunScript("gap:0 a gap:5 Up wait:5000", [&](Screen& screen, HeadlessHost& host) {
+    for (int i = 0; i < 7; ++i) {
+      keys.push_back(screen.PollKey());
+      moments.push_back(host.Now() - kNoon);
+      screen.ClockSeconds();  // something between the looks: no idle skip
+    }
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(keys, (std::vector<std::string>{"a", "", "", "", "", kUp, ""}));
+  EXPECT_EQ(moments, (std::vector<Moment>{1 * kMs, 2 * kMs, 3 * kMs, 4 * kMs, 5 * kMs,
+                                          6 * kMs, 7 * kMs}));
+}
+
+// Polls until `count` keys have come, noting the clock after each poll that found one.
+std::vector<Moment> PollForKeys(Screen& screen, HeadlessHost& host, int count, bool step) {
+  std::vector<Moment> found;
+  while (static_cast<int>(found.size()) < count) {
+    if (!screen.PollKey().empty()) found.push_back(host.Now());
+    if (step) screen.ClockSeconds();
+  }
+  return found;
+}
+
+TEST(VirtualClock, SkippingIdlePollsGivesTheMomentsOfPollingOneMillisecondAtATime) {
+  // After a pause the clock stands on a tick, between the milliseconds of the script.
+  const std::string script = "wait:1500 a gap:3 b c gap:0 d gap:4000 e wait:1 f wait:9000";
+  for (const Moment start : {kNoon, Moment{0}, 12'345 * screen::kMomentsPerHundredth}) {
+    std::vector<Moment> stepped, skipped;
+    std::vector<float> clock_stepped, clock_skipped;
+    for (const bool step : {true, false}) {
+      const int status = RunScript(script, [&](Screen& screen, HeadlessHost& host) {
+        screen.Pause(1);
+        EXPECT_NE((host.Now() - start) % kMs, 0);
+        (step ? stepped : skipped) = PollForKeys(screen, host, 6, step);
+        (step ? clock_stepped : clock_skipped).push_back(screen.ClockSeconds());
+        screen.Terminate();
+      }, start);
+      EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(stepped, skipped);
+    EXPECT_EQ(clock_stepped, clock_skipped);
+    ASSERT_EQ(stepped.size(), 6u);
+    const Moment tick = NthTickAfter(start, 18);
+    // The first poll at or after the press at 2000 ms finds it one step later.
+    const Moment step_to_a = (start + 2000 * kMs - tick + kMs - 1) / kMs;
+    EXPECT_EQ(stepped[0], tick + (step_to_a + 1) * kMs);
+  }
+}
+
+TEST(VirtualClock, IdlePollingRunsToTheEndOfTheScript) {
+  int polls = 0;
+  const int status = RunScript("gap:3600000 wait:3600000", [&](Screen& screen, HeadlessHost&) {
+    for (;;) {
+      screen.PollKey();
+      ++polls;
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_LT(polls, 10);
+}
+
+// --- WaitKey ---
+
+TEST(VirtualClock, WaitKeyJumpsToTheNextPress) {
+  std::vector<std::pair<std::string, Moment>> got;
+  const int status = RunScript("gap:250 a Up wait:5000", [&](Screen& screen, HeadlessHost& host) {
+    for (;;) {
+      const std::string key = screen.WaitKey();
+      got.emplace_back(key, host.Now() - kNoon);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, Moment>>{{"a", 250 * kMs},
+                                                              {std::string(1, '\0'), 500 * kMs}}));
+}
+
+TEST(VirtualClock, WaitKeyWithAKeyWaitingTakesItAndTheClockStays) {
+  std::vector<Moment> moments;
+  const int status = RunScript("gap:0 a b gap:100", [&](Screen& screen, HeadlessHost& host) {
+    EXPECT_EQ(screen.WaitKey(), "a");
+    moments.push_back(host.Now() - kNoon);
+    EXPECT_EQ(screen.WaitKey(), "b");
+    moments.push_back(host.Now() - kNoon);
+    screen.WaitKey();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(moments, (std::vector<Moment>{0, 0}));
+}
+
+// --- Pause ---
+
+TEST(VirtualClock, PauseOfASecondEndsOnTheEighteenthTickExactly) {
+  for (const Moment start : {kNoon, Moment{0}, 8'639'999 * screen::kMomentsPerHundredth}) {
+    Moment ended = 0;
+    const int status = RunScript("wait:5000", [&](Screen& screen, HeadlessHost& host) {
+      screen.Pause(1);
+      ended = host.Now();
+      screen.PollKey();
+      EXPECT_EQ(host.Now(), ended + kMs);
+      screen.Terminate();
+    }, start);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ended, NthTickAfter(start, 18));
+    if (start == 0) {
+      EXPECT_EQ(ended, 18 * screen::kMomentsPerTick);
+    }
+    if (start == kNoon) {
+      EXPECT_NE((ended - start) % kMs, 0);
+    }
+  }
+}
+
+TEST(VirtualClock, APressDuringAPauseEndsItAtOnceAndStaysWaiting) {
+  Moment ended = 0;
+  const int status = RunScript("gap:300 a wait:5000", [&](Screen& screen, HeadlessHost& host) {
+    screen.Pause(1);
+    ended = host.Now() - kNoon;
+    EXPECT_EQ(screen.WaitingKeys(), 1);
+    EXPECT_EQ(screen.PollKey(), "a");
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ended, 300 * kMs);
+}
+
+TEST(VirtualClock, APressAtTheVeryStartOfAPauseIsAlreadyWaitingAndDoesNotEndIt) {
+  Moment ended = 0;
+  const int status = RunScript("gap:0 a gap:5000", [&](Screen& screen, HeadlessHost& host) {
+    screen.Pause(1);
+    ended = host.Now();
+    EXPECT_EQ(screen.PollKey(), "a");
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ended, NthTickAfter(kNoon, 18));
+}
+
+TEST(VirtualClock, APressDroppedByAFullQueueDoesNotEndAPause) {
+  Moment ended = 0;
+  std::string polled;
+  const int status = RunScript("gap:0 a*15 gap:100 b wait:2000", [&](Screen& screen, HeadlessHost& host) {
+    EXPECT_EQ(screen.WaitingKeys(), 0);
+    screen.Pause(1);
+    ended = host.Now();
+    EXPECT_EQ(screen.WaitingKeys(), 15);
+    for (int i = 0; i < 16; ++i) polled += screen.PollKey();
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ended, NthTickAfter(kNoon, 18));
+  EXPECT_EQ(polled, std::string(15, 'a'));
+}
+
+TEST(VirtualClock, OnlyThePressesThatFindTheQueueFullAreDropped) {
+  // b is pressed every millisecond from 1 to 2000 ms: those during the pause find the
+  // queue full; from the end of the pause on, each poll takes a key and leaves room.
+  std::string polled;
+  Moment ended = 0;
+  const int status = RunScript("gap:0 a*15 gap:1 b*2000 wait:100", [&](Screen& screen,
+                                                                      HeadlessHost& host) {
+    screen.Pause(1);
+    ended = host.Now() - kNoon;
+    for (;;) {
+      const std::string key = screen.PollKey();
+      if (key.empty()) break;
+      polled += key;
+    }
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  const std::int64_t dropped = ended / kMs;  // the presses at 1 ms to the pause's end
+  EXPECT_EQ(polled, std::string(15, 'a') + std::string(2000 - dropped, 'b'));
+}
+
+TEST(VirtualClock, APauseForAKeyOnlyWithTheQueueFullRunsToTheEnd) {
+  bool returned = false;
+  const int status = RunScript("gap:0 a*15 gap:1 b*10000 b*10000 shot:never.bmp.txt wait:5",
+                         [&](Screen& screen, HeadlessHost&) {
+                           screen.SetScreenMode(13);
+                           screen.Pause(0);
+                           returned = true;
+                         });
+  // The .txt shot in a graphics mode ends the run with 1 once the dropped presses
+  // before it have passed.
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(returned);
+}
+
+// --- The end of the script ---
+
+TEST(ScriptEnd, ARunEndsWhenTheScriptRunsOut) {
+  std::vector<std::pair<std::string, Moment>> got;
+  const int status = RunScript("a b", [&](Screen& screen, HeadlessHost& host) {
+    for (;;) {
+      std::string key = screen.WaitKey();
+      got.emplace_back(key, host.Now() - kNoon);
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, Moment>>{{"a", 500 * kMs},
+                                                              {"b", 1000 * kMs}}));
+}
+
+TEST(ScriptEnd, APressAtTheEndMomentIsNotRead) {
+  std::string got;
+  const int status = RunScript("a gap:0 b", [&](Screen& screen, HeadlessHost&) {
+    for (;;) got += screen.WaitKey();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(got, "");
+}
+
+TEST(ScriptEnd, AnEmptyScriptEnds500MillisecondsAfterTheStart) {
+  Moment last = 0;
+  const int status = RunScript("", [&](Screen& screen, HeadlessHost& host) {
+    for (;;) {
+      last = host.Now() - kNoon;
+      screen.PollKey();
+      screen.ClockSeconds();
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(last, 499 * kMs);
+}
+
+TEST(ScriptEnd, TheProgramEndingFirstLeavesTheRestOfTheScriptUndone) {
+  TempDir dir;
+  const int status = RunScript("a shot:" + dir / "late.txt", [&](Screen& screen, HeadlessHost&) {
+    screen.WaitKey();
+    screen.Terminate();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(taverin::testing::FileExists(dir / "late.txt"));
+}
+
+// --- Shots in a run ---
+
+TEST(RunShots, NothingHappensBeforeTheFirstKeyboardOperation) {
+  TempDir dir;
+  const int status = RunScript("gap:0 shot:" + dir / "first.txt", [&](Screen& screen, HeadlessHost&) {
+    screen.PrintLine("drawn before the first look at the keyboard");
+    screen.PollKey();
+    ADD_FAILURE() << "the script ended at its start";
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "first.txt"),
+            "drawn before the first look at the keyboard\n" + std::string(24, '\n'));
+}
+
+TEST(RunShots, AShotShowsThePictureAsTheProgramLeftItBeforeTheOperation) {
+  TempDir dir;
+  const int status = RunScript("shot:" + dir / "1.txt" + " a wait:10 shot:" + dir / "2.txt",
+                         [&](Screen& screen, HeadlessHost&) {
+                           screen.PrintLine("one");
+                           EXPECT_EQ(screen.WaitKey(), "a");
+                           screen.PrintLine("two");
+                           screen.WaitKey();
+                         });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadFile(dir / "1.txt"), "one\n" + std::string(24, '\n'));
+  EXPECT_EQ(ReadFile(dir / "2.txt"), "one\ntwo\n" + std::string(23, '\n'));
+}
+
+TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
+  TempDir dir;
+  for (const int mode : {7, 13}) {
+    const std::string path = dir / ("mode" + std::to_string(mode) + ".png");
+    std::vector<std::uint8_t> read_back;
+    const int status = RunScript("shot:" + path, [&](Screen& screen, HeadlessHost&) {
+      screen.SetScreenMode(mode);
+      for (int i = 0; i < 40; ++i) screen.DrawLine(i * 8, 0, 319 - i * 3, 199, i * 7);
+      screen.DrawCircle(160, 100, 60.0f, 9);
+      screen.FloodFill(160, 100, 12, 9);
+      screen.PrintLine("TAVERIN");
+      for (int y = 0; y < screen::kHeight; ++y) {
+        for (int x = 0; x < screen::kWidth; ++x) {
+          read_back.push_back(static_cast<std::uint8_t>(screen.ReadPixel(x, y)));
+        }
+      }
+      screen.WaitKey();
+    });
+    EXPECT_EQ(status, 0);
+    const auto png = taverin::testing::ReadPng(ReadFile(path));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.palette.size(), mode == 7 ? 16u : 256u);
+    EXPECT_EQ(png.indices, read_back);
+  }
+}
+
+TEST(RunShots, ATextShotInAGraphicsModeEndsTheRunWith1) {
+  TempDir dir;
+  const std::string path = dir / "g.txt";
+  ::testing::internal::CaptureStderr();
+  bool went_on = false;
+  const int status = RunScript("shot:" + path + " a", [&](Screen& screen, HeadlessHost&) {
+    screen.SetScreenMode(13);
+    screen.WaitKey();
+    went_on = true;
+  });
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_FALSE(went_on);
+  EXPECT_TRUE(error.starts_with(path + ": ")) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  EXPECT_FALSE(taverin::testing::FileExists(path));
+}
+
+TEST(RunShots, AnUnwritableShotEndsTheRunWith1NamingThePath) {
+  TempDir dir;
+  const std::string path = dir / "no/such/dir/x.png";
+  ::testing::internal::CaptureStderr();
+  const int status = RunScript("a shot:" + path + " b", [&](Screen& screen, HeadlessHost&) {
+    for (;;) screen.WaitKey();
+  });
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(error.starts_with(path + ": ")) << error;
+  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+}
+
+// --- The layer's failure path and the clock of the time of day ---
+
+TEST(VirtualClock, TheFailurePathTakesTheKeysDueFirstAndWaitsForANewOne) {
+  // x and y are due when the failure begins: they are emptied from the queue, and the
+  // run ends only with z.
+  HeadlessHost host(Parse("gap:0 x y gap:500 z wait:1000"), kNoon);
+  const int status = screen::RunProgram(host, screen::Adapter::kEga, [&](Screen& screen) {
+    screen.SetScreenMode(13);
+  });
+  EXPECT_EQ(status, screen::kFailureStatus);
+  EXPECT_EQ(host.Now(), kNoon + 500 * kMs);
+}
+
+TEST(VirtualClock, ClockSecondsReadsTheVirtualTimeOfDayAcrossMidnight) {
+  std::vector<float> seconds;
+  const int status = RunScript("gap:25 a wait:10000", [&](Screen& screen, HeadlessHost&) {
+    seconds.push_back(screen.ClockSeconds());
+    screen.WaitKey();
+    seconds.push_back(screen.ClockSeconds());
+    screen.Terminate();
+  }, 8'639'998 * screen::kMomentsPerHundredth);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(seconds, (std::vector<float>{8'639'998 / 100.0f, 0.0f}));
+}
+
+}  // namespace
+}  // namespace taverin::host::headless

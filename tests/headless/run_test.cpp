@@ -1,0 +1,281 @@
+// Runs the real program headless in temporary directories: exit statuses, error lines,
+// the command line and shots of the game's own screens.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "png_reader.h"
+#include "temp_dir.h"
+
+extern char** environ;
+
+namespace taverin {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs the program in `dir` with `arguments`, `input` on its standard input.
+Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments,
+                   const std::string& input = "") {
+  WriteFile(dir / ".stdin", input);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, (dir / ".stdin").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  std::vector<std::string> words{TAVERIN_BINARY};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  Outcome outcome;
+  if (posix_spawn(&pid, TAVERIN_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+    ADD_FAILURE() << "cannot start " << TAVERIN_BINARY;
+    return outcome;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  outcome.out = ReadFile(dir / ".stdout");
+  outcome.err = ReadFile(dir / ".stderr");
+  unlink((dir / ".stdin").c_str());
+  unlink((dir / ".stdout").c_str());
+  unlink((dir / ".stderr").c_str());
+  return outcome;
+}
+
+// Runs a script given as a file named s.txt.
+Outcome RunScript(const TempDir& dir, const std::string& script,
+                  std::vector<std::string> more = {}) {
+  WriteFile(dir / "s.txt", script);
+  std::vector<std::string> arguments{"--headless", "s.txt"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  return RunTaverin(dir, arguments);
+}
+
+std::vector<std::string> Rows(const std::string& text) {
+  std::vector<std::string> rows;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) break;
+    rows.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return rows;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// --- Exit statuses ---
+
+TEST(ExitStatus, ZeroWhenTheScriptRunsOut) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+TEST(ExitStatus, ZeroWhenTheGameEndsTheProgram) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "2 1 Q shot:after.txt wait:5000");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+  EXPECT_FALSE(FileExists(dir / "after.txt"));
+}
+
+TEST(ExitStatus, OneForATextShotInAGraphicsMode) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "2 shot:board.txt 1");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("board.txt: ")) << outcome.err;
+  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_FALSE(FileExists(dir / "board.txt"));
+}
+
+TEST(ExitStatus, OneForAShotThatCannotBeWritten) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "shot:missing/start.png shot:fine.txt");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("missing/start.png: ")) << outcome.err;
+  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_FALSE(FileExists(dir / "fine.txt"));
+}
+
+TEST(ExitStatus, TwoForABadScriptWithItsPlaceAndNothingRuns) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "shot:early.txt\n  Enter enter\n");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("s.txt:2:9: ")) << outcome.err;
+  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_FALSE(FileExists(dir / "early.txt"));
+}
+
+TEST(ExitStatus, TwoForABadScriptOnStandardInput) {
+  TempDir dir;
+  const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "a # \x01\n");
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(outcome.err.starts_with("-:1:5: ")) << outcome.err;
+  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+}
+
+TEST(ExitStatus, TwoForAnUnreadableScript) {
+  TempDir dir;
+  const Outcome missing = RunTaverin(dir, {"--headless", "missing.txt"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_TRUE(missing.err.starts_with("missing.txt: ")) << missing.err;
+  EXPECT_EQ(Rows(missing.err).size(), 1u) << missing.err;
+  // A directory opens but cannot be read.
+  const Outcome directory = RunTaverin(dir, {"--headless", "."});
+  EXPECT_EQ(directory.status, 2);
+  EXPECT_TRUE(directory.err.starts_with(".: ")) << directory.err;
+}
+
+TEST(ExitStatus, TheFailureStatusWhenTheLayerFails) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "2 Enter", {"--adapter", "ega"});
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "");
+}
+
+// --- The game's own screens ---
+
+TEST(GameScreens, TheStartUpScreen) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "shot:start.txt shot:start.png");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::vector<std::string> rows = Rows(ReadFile(dir / "start.txt"));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_NE(rows[0].find("TAVERIN"), std::string::npos) << rows[0];
+  EXPECT_EQ(rows[1], "");
+  EXPECT_EQ(rows[2], "Select Video Type");
+  EXPECT_EQ(rows[3], "");
+  EXPECT_EQ(rows[4], "1. EGA");
+  EXPECT_EQ(rows[5], "2. VGA");
+  for (std::size_t row = 6; row < 25; ++row) EXPECT_EQ(rows[row], "") << row + 1;
+  const auto png = testing::ReadPng(ReadFile(dir / "start.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 640u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.palette.size(), 16u);
+}
+
+TEST(GameScreens, TheFailureOnAnEgaAdapter) {
+  TempDir dir;
+  const Outcome outcome = RunScript(dir, "2 shot:failure.txt Enter", {"--adapter", "ega"});
+  ASSERT_EQ(outcome.status, 3) << outcome.err;
+  const std::vector<std::string> rows = Rows(ReadFile(dir / "failure.txt"));
+  ASSERT_EQ(rows.size(), 25u);
+  EXPECT_EQ(rows[2], "Select Video Type");
+  EXPECT_EQ(rows[5], "2. VGA");
+  EXPECT_EQ(rows[6], "");
+  EXPECT_TRUE(rows[7].starts_with("Illegal function call in ")) << rows[7];
+  EXPECT_EQ(rows[8], "");
+  EXPECT_EQ(rows[9], "Hit any key to return to system");
+}
+
+TEST(GameScreens, RunsAreRepeatable) {
+  TempDir dir;
+  const std::string script = "2 1 P wait:2000 shot:a.png P wait:2000 shot:b.png";
+  ASSERT_EQ(RunScript(dir, script, {"--time", "23:59:59.50"}).status, 0);
+  const std::string first = ReadFile(dir / "a.png") + ReadFile(dir / "b.png");
+  ASSERT_EQ(RunScript(dir, script, {"--time", "23:59:59.50"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "a.png") + ReadFile(dir / "b.png"), first);
+  const auto png = testing::ReadPng(ReadFile(dir / "a.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.palette.size(), 256u);
+}
+
+TEST(GameScreens, AScriptOnStandardInput) {
+  TempDir dir;
+  const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "shot:in.txt");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(Rows(ReadFile(dir / "in.txt")).at(2), "Select Video Type");
+}
+
+// --- The command line ---
+
+TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
+  TempDir dir;
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--help"},
+                                             {"--bogus", "--help"},
+                                             {"--adapter", "cga", "--help", "--time"},
+                                             {"--headless", "s.txt", "--help"}}) {
+    const Outcome outcome = RunTaverin(dir, arguments);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out.starts_with("usage: taverin")) << outcome.out;
+    EXPECT_EQ(outcome.err, "");
+  }
+  const Outcome version = RunTaverin(dir, {"--time", "x", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "taverin 1.0.0\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLineRun, HeadlessTakesTheNextArgumentAsItsScript) {
+  TempDir dir;
+  const Outcome outcome = RunTaverin(dir, {"--headless", "--help"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_TRUE(outcome.err.starts_with("--help: ")) << outcome.err;
+}
+
+TEST(CommandLineRun, MistakesExitWith2AndSaySo) {
+  TempDir dir;
+  WriteFile(dir / "s.txt", "shot:ran.txt");
+  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+           {"--bogus"},
+           {"stray"},
+           {"--headless"},
+           {"--headless=s.txt"},
+           {"--headless", "s.txt", "--headless", "s.txt"},
+           {"--time", "12:00:00.00"},
+           {"--headless", "s.txt", "--time", "24:00:00.00"},
+           {"--headless", "s.txt", "--time", "12:60:00.00"},
+           {"--headless", "s.txt", "--time", "12:00:60.00"},
+           {"--headless", "s.txt", "--time", "12:00:00.5"},
+           {"--headless", "s.txt", "--time", "1:00:00.00"},
+           {"--headless", "s.txt", "--time"},
+           {"--headless", "s.txt", "--adapter", "cga"},
+           {"--headless", "s.txt", "--adapter=ega"},
+           {"--adapter", "ega", "--adapter", "vga"},
+           {"--adapter", "--help"}}) {
+    const Outcome outcome = RunTaverin(dir, arguments);
+    EXPECT_EQ(outcome.status, 2) << arguments[0];
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(FirstLine(outcome.err).starts_with("taverin: ")) << outcome.err;
+    EXPECT_GT(FirstLine(outcome.err).size(), std::string("taverin: ").size());
+  }
+  EXPECT_FALSE(FileExists(dir / "ran.txt"));
+}
+
+}  // namespace
+}  // namespace taverin

@@ -1,0 +1,201 @@
+// Tests of shots: PNG pictures read back with libpng and the text file of the text
+// screen, and how a shot replaces a file or fails.
+#include "host/shot/shot.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "png_reader.h"
+#include "temp_dir.h"
+
+namespace taverin::host::shot {
+namespace {
+
+using taverin::testing::ListDirectory;
+using taverin::testing::ReadFile;
+using taverin::testing::ReadPng;
+using taverin::testing::TempDir;
+using taverin::testing::WriteFile;
+
+// A display whose content a test sets directly.
+class TestDisplay : public screen::Display {
+ public:
+  explicit TestDisplay(int mode, int columns = 80) {
+    mode_ = mode;
+    columns_ = mode == 0 ? columns : 40;
+    text_.fill(' ');
+  }
+  void SetPixel(int x, int y, std::uint8_t colour) { pixels_[y * screen::kWidth + x] = colour; }
+  void Put(int row, int column, std::string_view text) {
+    for (const char c : text) {
+      text_[(row - 1) * screen::kMaxTextColumns + (column - 1)] = static_cast<std::uint8_t>(c);
+      ++column;
+    }
+  }
+  void PutCode(int row, int column, std::uint8_t code) {
+    text_[(row - 1) * screen::kMaxTextColumns + (column - 1)] = code;
+  }
+};
+
+void ExpectPalette(const std::vector<png_color>& written, std::span<const screen::Rgb> levels) {
+  ASSERT_EQ(written.size(), levels.size());
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    EXPECT_EQ(written[i].red, EightBitLevel(levels[i].red)) << i;
+    EXPECT_EQ(written[i].green, EightBitLevel(levels[i].green)) << i;
+    EXPECT_EQ(written[i].blue, EightBitLevel(levels[i].blue)) << i;
+  }
+}
+
+void ExpectOnlyCriticalChunks(const std::vector<std::string>& chunks) {
+  ASSERT_GE(chunks.size(), 4u);
+  EXPECT_EQ(chunks.front(), "IHDR");
+  EXPECT_EQ(chunks[1], "PLTE");
+  EXPECT_EQ(chunks.back(), "IEND");
+  for (std::size_t i = 2; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i], "IDAT");
+}
+
+TEST(ShotLevels, EachLevelIsRoundedFromTheSixBitScale) {
+  for (int level = 0; level <= 63; ++level) {
+    const double exact = level * 255.0 / 63.0;
+    EXPECT_EQ(EightBitLevel(static_cast<std::uint8_t>(level)),
+              static_cast<int>(exact + 0.5))
+        << level;
+  }
+  EXPECT_EQ(EightBitLevel(21), 85);
+  EXPECT_EQ(EightBitLevel(42), 170);
+  EXPECT_EQ(EightBitLevel(63), 255);
+  EXPECT_EQ(EightBitLevel(32), 130);
+}
+
+TEST(ShotPng, VgaModePicturesHoldTheColourIndicesAndThe256ColourPalette) {
+  TempDir dir;
+  TestDisplay display(13);
+  for (int y = 0; y < screen::kHeight; ++y) {
+    for (int x = 0; x < screen::kWidth; ++x) display.SetPixel(x, y, static_cast<std::uint8_t>(x + 7 * y));
+  }
+  ASSERT_EQ(WriteShot(display, dir / "vga.png"), std::nullopt);
+  const auto png = ReadPng(ReadFile(dir / "vga.png"));
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(png.width, 320u);
+  EXPECT_EQ(png.height, 200u);
+  EXPECT_EQ(png.bit_depth, 8);
+  EXPECT_EQ(png.colour_type, PNG_COLOR_TYPE_PALETTE);
+  ExpectOnlyCriticalChunks(png.chunks);
+  ExpectPalette(png.palette, screen::VgaPalette());
+  EXPECT_TRUE(std::equal(png.indices.begin(), png.indices.end(), display.Pixels().begin(),
+                         display.Pixels().end()));
+}
+
+TEST(ShotPng, EgaModePicturesHaveThe16ColourPalette) {
+  TempDir dir;
+  TestDisplay display(7);
+  for (int x = 0; x < 16; ++x) display.SetPixel(x, 199, static_cast<std::uint8_t>(x));
+  ASSERT_EQ(WriteShot(display, dir / "ega.png"), std::nullopt);
+  const auto png = ReadPng(ReadFile(dir / "ega.png"));
+  ASSERT_TRUE(png.ok);
+  ExpectOnlyCriticalChunks(png.chunks);
+  ExpectPalette(png.palette, screen::EgaPalette());
+  ASSERT_EQ(png.indices.size(), 320u * 200u);
+  for (int x = 0; x < 16; ++x) EXPECT_EQ(png.indices[199 * 320 + x], x);
+  EXPECT_EQ(png.indices[0], 0);
+}
+
+TEST(ShotPng, EqualScreensGiveByteEqualFiles) {
+  TempDir dir;
+  TestDisplay first(13);
+  TestDisplay second(13);
+  first.SetPixel(10, 20, 200);
+  second.SetPixel(10, 20, 200);
+  ASSERT_EQ(WriteShot(first, dir / "1.png"), std::nullopt);
+  ASSERT_EQ(WriteShot(second, dir / "2.png"), std::nullopt);
+  EXPECT_EQ(ReadFile(dir / "1.png"), ReadFile(dir / "2.png"));
+  second.SetPixel(10, 20, 201);
+  ASSERT_EQ(WriteShot(second, dir / "3.png"), std::nullopt);
+  EXPECT_NE(ReadFile(dir / "1.png"), ReadFile(dir / "3.png"));
+}
+
+TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
+  TempDir dir;
+  for (const int columns : {80, 40}) {
+    TestDisplay display(0, columns);
+    display.Put(1, 1, "Select Video Type");
+    display.Put(25, columns, "#");
+    const std::string path = dir / ("text" + std::to_string(columns) + ".png");
+    ASSERT_EQ(WriteShot(display, path), std::nullopt);
+    const auto png = ReadPng(ReadFile(path));
+    ASSERT_TRUE(png.ok);
+    EXPECT_EQ(png.width, static_cast<std::uint32_t>(columns * 8));
+    EXPECT_EQ(png.height, 200u);
+    ExpectOnlyCriticalChunks(png.chunks);
+    ExpectPalette(png.palette, screen::EgaPalette());
+    EXPECT_EQ(png.indices, display.TextPicture());
+    // The glyph of 'S' has lit pixels in colour 7, and nothing else is lit.
+    int lit = 0;
+    for (const std::uint8_t index : png.indices) {
+      EXPECT_TRUE(index == 0 || index == 7);
+      lit += index == 7;
+    }
+    EXPECT_GT(lit, 0);
+  }
+}
+
+TEST(ShotText, RowsWithoutTrailingSpacesEachEndedByALineFeed) {
+  TempDir dir;
+  TestDisplay display(0);
+  display.Put(1, 1, "TAVERIN");
+  display.Put(3, 3, "two  words   ");
+  display.Put(25, 80, "x");
+  display.PutCode(5, 1, 0);     // a blank cell
+  display.PutCode(5, 2, 'y');
+  display.PutCode(5, 3, 200);   // shown blank, written as a space
+  ASSERT_EQ(WriteShot(display, dir / "screen.txt"), std::nullopt);
+  std::string expected = "TAVERIN\n\n  two  words\n\n y\n";
+  for (int row = 6; row <= 24; ++row) expected += "\n";
+  expected += std::string(79, ' ') + "x\n";
+  EXPECT_EQ(ReadFile(dir / "screen.txt"), expected);
+}
+
+TEST(ShotText, FortyColumnTextScreen) {
+  TempDir dir;
+  TestDisplay display(0, 40);
+  display.Put(2, 40, "z");
+  display.Put(2, 41, "hidden");  // beyond the 40 columns in use
+  ASSERT_EQ(WriteShot(display, dir / "40.txt"), std::nullopt);
+  EXPECT_EQ(ReadFile(dir / "40.txt"), "\n" + std::string(39, ' ') + "z\n" + std::string(23, '\n'));
+}
+
+TEST(ShotText, IsRefusedInAGraphicsMode) {
+  TempDir dir;
+  for (const int mode : {7, 13}) {
+    const std::optional<std::string> fault = WriteShot(TestDisplay(mode), dir / "g.txt");
+    ASSERT_TRUE(fault.has_value());
+    EXPECT_EQ(fault->find('\n'), std::string::npos);
+  }
+  EXPECT_EQ(ListDirectory(dir.path()), "");
+}
+
+TEST(ShotFiles, AnExistingFileIsReplacedAndNoTemporaryFileStays) {
+  TempDir dir;
+  WriteFile(dir / "old.txt", std::string(100000, 'o'));
+  TestDisplay display(0);
+  display.Put(1, 1, "new");
+  ASSERT_EQ(WriteShot(display, dir / "old.txt"), std::nullopt);
+  EXPECT_EQ(ReadFile(dir / "old.txt"), "new\n" + std::string(24, '\n'));
+  EXPECT_EQ(ListDirectory(dir.path()), "old.txt\n");
+}
+
+TEST(ShotFiles, AShotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
+  TempDir dir;
+  const TestDisplay display(13);
+  EXPECT_TRUE(WriteShot(display, dir / "missing/x.png").has_value());
+  ASSERT_EQ(mkdir((dir / "x.png").c_str(), 0755), 0);
+  EXPECT_TRUE(WriteShot(display, dir / "x.png").has_value());
+  EXPECT_EQ(ListDirectory(dir.path()), "x.png\n");
+  EXPECT_EQ(ListDirectory(dir / "x.png"), "");
+  EXPECT_TRUE(WriteShot(display, dir / "x.bmp").has_value());
+}
+
+}  // namespace
+}  // namespace taverin::host::shot
