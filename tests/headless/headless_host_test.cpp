@@ -225,17 +225,19 @@ TEST(VirtualClock, OnlyThePressesThatFindTheQueueFullAreDropped) {
 }
 
 TEST(VirtualClock, APauseForAKeyOnlyWithTheQueueFullRunsToTheEnd) {
+  // Every b finds the queue full; the shot after them is still written, then the run
+  // ends with the pause still waiting.
+  TempDir dir;
   bool returned = false;
-  const int status = RunScript("gap:0 a*15 gap:1 b*10000 b*10000 shot:never.bmp.txt wait:5",
-                         [&](Screen& screen, HeadlessHost&) {
-                           screen.SetScreenMode(13);
-                           screen.Pause(0);
-                           returned = true;
-                         });
-  // The .txt shot in a graphics mode ends the run with 1 once the dropped presses
-  // before it have passed.
-  EXPECT_EQ(status, 1);
+  const int status = RunScript("gap:0 a*15 gap:1 b*10000 b*10000 shot:" + dir / "late.png",
+                               [&](Screen& screen, HeadlessHost&) {
+                                 screen.SetScreenMode(13);
+                                 screen.Pause(0);
+                                 returned = true;
+                               });
+  EXPECT_EQ(status, 0);
   EXPECT_FALSE(returned);
+  EXPECT_TRUE(taverin::testing::FileExists(dir / "late.png"));
 }
 
 // --- The end of the script ---
