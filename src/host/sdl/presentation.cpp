@@ -1,0 +1,40 @@
+// The presentation maths of the window, kept free of SDL so it can be tested alone.
+#include "host/sdl/presentation.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace taverin::host::sdl {
+
+std::optional<Presentation> PresentationFor(int output_width, int output_height,
+                                            int picture_width, int picture_height) {
+  if (output_width <= 0 || output_height <= 0 || picture_width <= 0 ||
+      picture_height <= 0) {
+    return std::nullopt;
+  }
+  const std::int64_t ow = output_width;
+  const std::int64_t oh = output_height;
+  Presentation result;
+  PixelRect& rect = result.picture;
+  if (ow * 3 > oh * 4) {
+    // Wider than 4:3: full height, bars left and right; the width rounded to nearest.
+    rect.height = output_height;
+    rect.width = static_cast<int>((oh * 8 + 3) / 6);
+  } else {
+    rect.width = output_width;
+    rect.height = static_cast<int>((ow * 6 + 4) / 8);
+  }
+  rect.width = std::clamp(rect.width, 1, output_width);
+  rect.height = std::clamp(rect.height, 1, output_height);
+  rect.x = (output_width - rect.width) / 2;
+  rect.y = (output_height - rect.height) / 2;
+
+  const int across = (rect.width + picture_width - 1) / picture_width;
+  const int down = (rect.height + picture_height - 1) / picture_height;
+  result.scale = std::max({1, across, down});
+  result.target_width = result.scale * picture_width;
+  result.target_height = result.scale * picture_height;
+  return result;
+}
+
+}  // namespace taverin::host::sdl

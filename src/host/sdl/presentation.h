@@ -1,0 +1,38 @@
+// Where the 320 by 200 picture goes in a window: the 4:3 rectangle and the scale steps.
+#pragma once
+
+#include <optional>
+
+namespace taverin::host::sdl {
+
+struct PixelRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// How one picture reaches the output. The picture is first copied with nearest sampling
+// into a target of `scale` times its size, then that target is drawn with linear
+// sampling into `picture`: an integer enlargement keeps every pixel the same size, and
+// the linear step down softens each pixel edge over at most one output pixel.
+struct Presentation {
+  PixelRect picture;  // the 4:3 rectangle, centred, in output pixels
+  int scale = 1;      // the smallest k with k * picture width >= its width and
+                      // k * picture height >= its height
+  int target_width = 0;
+  int target_height = 0;
+  friend bool operator==(const Presentation&, const Presentation&) = default;
+};
+
+// The presentation of a picture of `picture_width` by `picture_height` pixels (320 by
+// 200, or 640 by 200 for the 80-column text screen) shown in the 4:3 shape of a PC
+// display on an output of `output_width` by `output_height` pixels (output pixels, not
+// window units: they differ on high-DPI displays). Empty when the output has no area,
+// as while the window is minimised.
+std::optional<Presentation> PresentationFor(int output_width, int output_height,
+                                            int picture_width = 320,
+                                            int picture_height = 200);
+
+}  // namespace taverin::host::sdl

@@ -1,0 +1,123 @@
+// The presentation pipeline: palette, integer enlargement with nearest sampling, and a
+// linear step into the 4:3 rectangle.
+#include "host/sdl/presenter.h"
+
+#include <algorithm>
+#include <array>
+
+#include "host/shot/shot.h"
+
+namespace taverin::host::sdl {
+
+ShownPicture PictureOf(const screen::Display& display, bool cursor_on) {
+  ShownPicture shown;
+  if (display.IsGraphics()) {
+    const auto& pixels = display.Pixels();
+    shown.indices.assign(pixels.begin(), pixels.end());
+    return shown;
+  }
+  shown.width = display.TextColumns() * 8;
+  shown.indices = display.TextPicture();
+  if (cursor_on) {
+    // Beyond the row's end the cursor waits in the last column.
+    const int column = std::min(display.CursorColumn(), display.TextColumns());
+    const int x0 = (column - 1) * 8;
+    const int y0 = (display.CursorRow() - 1) * 8;
+    for (int y = y0 + kCursorFirstRow; y < y0 + 8; ++y) {
+      for (int x = x0; x < x0 + 8; ++x) {
+        shown.indices[static_cast<std::size_t>(y * shown.width + x)] = kCursorColour;
+      }
+    }
+  }
+  return shown;
+}
+
+Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+Presenter::~Presenter() { Reset(); }
+
+void Presenter::Reset() {
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (target_ != nullptr) SDL_DestroyTexture(target_);
+  picture_ = nullptr;
+  target_ = nullptr;
+  picture_width_ = 0;
+  target_width_ = 0;
+  target_height_ = 0;
+  picture_current_ = false;
+  target_current_ = false;
+}
+
+bool Presenter::Prepare(int picture_width, const Presentation& presentation) {
+  if (picture_ == nullptr || picture_width != picture_width_) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 picture_width, screen::kHeight);
+    if (picture_ == nullptr) return false;
+    SDL_SetTextureBlendMode(picture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+    picture_width_ = picture_width;
+    picture_current_ = false;
+  }
+  if (target_ == nullptr || presentation.target_width != target_width_ ||
+      presentation.target_height != target_height_) {
+    if (target_ != nullptr) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                presentation.target_width, presentation.target_height);
+    if (target_ == nullptr) return false;
+    SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+    // Linear sampling does the better job of the last, shrinking step.
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+    target_width_ = presentation.target_width;
+    target_height_ = presentation.target_height;
+    target_current_ = false;
+  }
+  return true;
+}
+
+void Presenter::Present(const screen::Display& display, bool cursor_on) {
+  int output_width = 0;
+  int output_height = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &output_width, &output_height) != 0) return;
+  const int picture_width = display.IsGraphics() ? screen::kWidth : display.TextColumns() * 8;
+  const auto presentation = PresentationFor(output_width, output_height, picture_width);
+  if (!presentation) return;
+  if (!Prepare(picture_width, *presentation)) {
+    Reset();
+    return;
+  }
+
+  if (!picture_current_ || display.Generation() != generation_ || cursor_on != cursor_on_) {
+    const ShownPicture shown = PictureOf(display, cursor_on);
+    std::array<std::uint32_t, 256> colours{};
+    const auto palette = display.Palette();
+    for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i) {
+      colours[i] = std::uint32_t{shot::EightBitLevel(palette[i].red)} << 16 |
+                   std::uint32_t{shot::EightBitLevel(palette[i].green)} << 8 |
+                   shot::EightBitLevel(palette[i].blue);
+    }
+    pixels_.resize(shown.indices.size());
+    for (std::size_t i = 0; i < shown.indices.size(); ++i) pixels_[i] = colours[shown.indices[i]];
+    SDL_UpdateTexture(picture_, nullptr, pixels_.data(),
+                      shown.width * static_cast<int>(sizeof(std::uint32_t)));
+    generation_ = display.Generation();
+    cursor_on_ = cursor_on;
+    picture_current_ = true;
+    target_current_ = false;
+  }
+
+  if (!target_current_) {
+    SDL_SetRenderTarget(renderer_, target_);
+    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+    target_current_ = true;
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const PixelRect& rect = presentation->picture;
+  const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderCopy(renderer_, target_, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
+}  // namespace taverin::host::sdl

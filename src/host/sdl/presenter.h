@@ -1,0 +1,59 @@
+// Draws the screen layer's picture into an SDL renderer: crisp pixels in the 4:3 shape.
+#pragma once
+
+#include <SDL_render.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/sdl/presentation.h"
+#include "screen/screen.h"
+
+namespace taverin::host::sdl {
+
+// The rows of its cell the text cursor covers, from the top of the cell.
+inline constexpr int kCursorFirstRow = 6;
+inline constexpr int kCursorColour = 7;
+
+// The picture of the display in colour indices as the window shows it: the graphics
+// picture, or the text-mode picture with the cursor when `cursor_on`.
+struct ShownPicture {
+  int width = screen::kWidth;
+  int height = screen::kHeight;
+  std::vector<std::uint8_t> indices;
+};
+ShownPicture PictureOf(const screen::Display& display, bool cursor_on);
+
+class Presenter {
+ public:
+  // The renderer must outlive the presenter.
+  explicit Presenter(SDL_Renderer* renderer);
+  ~Presenter();
+  Presenter(const Presenter&) = delete;
+  Presenter& operator=(const Presenter&) = delete;
+
+  // Draws the display, with the text cursor when `cursor_on`, and shows the frame.
+  // The palette step runs only when the picture changed, the integer step only when the
+  // picture or the output size changed; every call draws and shows the output.
+  void Present(const screen::Display& display, bool cursor_on);
+
+  // Forgets the textures, as after the renderer lost them.
+  void Reset();
+
+ private:
+  bool Prepare(int picture_width, const Presentation& presentation);
+
+  SDL_Renderer* renderer_;
+  SDL_Texture* picture_ = nullptr;  // streaming, the picture's own size
+  SDL_Texture* target_ = nullptr;   // k times the picture's size
+  int picture_width_ = 0;
+  int target_width_ = 0;
+  int target_height_ = 0;
+  bool picture_current_ = false;
+  bool target_current_ = false;
+  std::uint64_t generation_ = 0;
+  bool cursor_on_ = false;
+  std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace taverin::host::sdl

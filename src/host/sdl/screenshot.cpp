@@ -1,0 +1,131 @@
+// Screenshots: the pictures folder, collision-free names and exclusive writing.
+#include "host/sdl/screenshot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <system_error>
+
+#include "host/shot/shot.h"
+
+namespace taverin::host::sdl {
+namespace {
+
+std::optional<std::string> Environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') return std::nullopt;
+  return std::string(value);
+}
+
+bool IsFolder(const std::filesystem::path& path) {
+  std::error_code error;
+  return !path.empty() && std::filesystem::is_directory(path, error);
+}
+
+// XDG_PICTURES_DIR from user-dirs.dirs, whose values are "$HOME/Path" or "/Path".
+std::optional<std::filesystem::path> UserDirsPictures(const PictureFolders& folders) {
+  std::filesystem::path config;
+  if (folders.xdg_config_home) {
+    config = *folders.xdg_config_home;
+  } else if (folders.home) {
+    config = std::filesystem::path(*folders.home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  std::ifstream file(config / "user-dirs.dirs");
+  std::string line;
+  constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+  while (std::getline(file, line)) {
+    if (line.rfind(kKey, 0) != 0) continue;
+    std::string value = line.substr(kKey.size());
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::nullopt;
+    value = value.substr(1, value.size() - 2);
+    constexpr std::string_view kHome = "$HOME";
+    if (value.rfind(kHome, 0) == 0) {
+      if (!folders.home) return std::nullopt;
+      return std::filesystem::path(*folders.home + value.substr(kHome.size()));
+    }
+    if (!value.empty() && value.front() == '/') return std::filesystem::path(value);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+PictureFolders PictureFolders::FromEnvironment() {
+  PictureFolders folders;
+  folders.xdg_pictures_dir = Environment("XDG_PICTURES_DIR");
+  folders.xdg_config_home = Environment("XDG_CONFIG_HOME");
+  folders.home = Environment("HOME");
+  std::error_code error;
+  folders.working_directory = std::filesystem::current_path(error);
+  if (error) folders.working_directory = ".";
+  return folders;
+}
+
+std::filesystem::path PicturesFolder(const PictureFolders& folders) {
+  if (folders.xdg_pictures_dir && IsFolder(*folders.xdg_pictures_dir)) {
+    return *folders.xdg_pictures_dir;
+  }
+  if (const auto configured = UserDirsPictures(folders); configured && IsFolder(*configured)) {
+    return *configured;
+  }
+  if (folders.home) {
+    const auto pictures = std::filesystem::path(*folders.home) / "Pictures";
+    if (IsFolder(pictures)) return pictures;
+  }
+  return folders.working_directory;
+}
+
+std::string ScreenshotName(const std::tm& local, int attempt) {
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "taverin-%04d-%02d-%02d-%02d-%02d-%02d",
+                local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                local.tm_min, local.tm_sec);
+  std::string name = stamp;
+  if (attempt > 1) name += "-" + std::to_string(attempt);
+  return name + ".png";
+}
+
+std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Display& display,
+                                                             const std::filesystem::path& folder,
+                                                             const std::tm& local) {
+  const std::vector<std::uint8_t> png = shot::EncodePng(display);
+  constexpr int kMostAttempts = 1000;
+  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+    const std::filesystem::path path = folder / ScreenshotName(local, attempt);
+    // O_EXCL: the name is taken only if no file has it, even one made a moment ago.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return ScreenshotError{path, std::strerror(errno)};
+    }
+    std::size_t written = 0;
+    while (written < png.size()) {
+      const ssize_t step = ::write(fd, png.data() + written, png.size() - written);
+      if (step < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      written += static_cast<std::size_t>(step);
+    }
+    const int write_errno = written < png.size() ? errno : 0;
+    const bool closed = ::close(fd) == 0;
+    if (write_errno != 0 || !closed) {
+      const int reason = write_errno != 0 ? write_errno : errno;
+      ::unlink(path.c_str());
+      return ScreenshotError{path, std::strerror(reason)};
+    }
+    return SavedScreenshot{path};
+  }
+  return ScreenshotError{folder / ScreenshotName(local, kMostAttempts + 1),
+                         "too many screenshots with the same time"};
+}
+
+}  // namespace taverin::host::sdl

@@ -1,0 +1,48 @@
+// Screenshots of the window: where they go, their names, and writing them.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "screen/screen.h"
+
+namespace taverin::host::sdl {
+
+// The parts of the environment that say where the user keeps pictures.
+struct PictureFolders {
+  std::optional<std::string> xdg_pictures_dir;  // $XDG_PICTURES_DIR
+  std::optional<std::string> xdg_config_home;   // $XDG_CONFIG_HOME
+  std::optional<std::string> home;              // $HOME
+  std::filesystem::path working_directory;
+
+  // Read from the process's environment.
+  static PictureFolders FromEnvironment();
+};
+
+// The user's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR of
+// user-dirs.dirs in the XDG configuration folder, else ~/Pictures; the first of these
+// that is an existing folder, and the working directory when none is.
+std::filesystem::path PicturesFolder(const PictureFolders& folders);
+
+// The file name of a screenshot taken at `local` time: "taverin-2024-05-01-13-45-07.png"
+// for the first `attempt`, "taverin-2024-05-01-13-45-07-2.png" for the second, and so on.
+std::string ScreenshotName(const std::tm& local, int attempt);
+
+struct SavedScreenshot {
+  std::filesystem::path path;
+};
+struct ScreenshotError {
+  std::filesystem::path path;
+  std::string reason;
+};
+
+// Writes the display as a PNG in the format of the headless shots into `folder`, under
+// the first name for `local` that no file has yet; an existing file is never replaced.
+std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Display& display,
+                                                             const std::filesystem::path& folder,
+                                                             const std::tm& local);
+
+}  // namespace taverin::host::sdl

@@ -1,0 +1,112 @@
+// The window: opens it, runs the program in it and closes it.
+#include "host/sdl/window.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/sdl/window_host.h"
+
+namespace taverin::host::sdl {
+namespace {
+
+inline constexpr int kDefaultWidth = 960;
+inline constexpr int kDefaultHeight = 720;
+
+// Owns SDL's video subsystem, the window and its renderer for one run.
+class Session {
+ public:
+  ~Session() {
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    if (window != nullptr) SDL_DestroyWindow(window);
+    if (started) SDL_Quit();
+  }
+  bool started = false;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+void SayNoWindow(const std::string& what) {
+  std::fprintf(stderr, "taverin: %s; to run without a window use: taverin --headless SCRIPT\n",
+               what.c_str());
+}
+
+std::string WithReason(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
+
+// The desktops to try, in SDL's order. Without either variable there is no desktop to
+// open a window on; SDL would fall back to a driver that draws nowhere. SDL_VIDEODRIVER
+// in the environment still chooses any driver.
+std::string DesktopDrivers() {
+  std::string drivers;
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+  };
+  if (set("DISPLAY")) drivers = "x11";
+  if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
+}
+
+}  // namespace
+
+int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
+  // A 320 by 200 picture needs no GPU: the software renderer draws it in a fraction of a
+  // millisecond and keeps the process at a tenth of the memory a GL driver takes. These
+  // are defaults; SDL's environment variables of the same names still choose otherwise.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  // Ctrl+C in the terminal ends the program as it ends any other.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen == nullptr || *chosen == '\0') {
+    const std::string drivers = DesktopDrivers();
+    if (drivers.empty()) {
+      SayNoWindow("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+      return 1;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+
+  Session session;
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SayNoWindow(WithReason("no display to open a window on"));
+    return 1;
+  }
+  session.started = true;
+  session.window = SDL_CreateWindow("TAVERIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    kDefaultWidth, kDefaultHeight,
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (session.window == nullptr) {
+    SayNoWindow(WithReason("cannot open a window"));
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(session.window, screen::kWidth, screen::kHeight * 6 / 5);
+  session.renderer = SDL_CreateRenderer(session.window, -1, 0);
+  if (session.renderer == nullptr) {
+    SayNoWindow(WithReason("cannot draw in the window"));
+    return 1;
+  }
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(session.renderer, &info) == 0 &&
+      (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+    // A renderer on a GPU shows frames in step with the display. The software renderer
+    // has no vsync; SDL would only emulate it by sleeping after each frame.
+    SDL_RenderSetVSync(session.renderer, 1);
+  }
+
+  // Nothing of the mouse matters, nor key releases: such events would only wake the
+  // program from its sleep.
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+                            SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+  SDL_StartTextInput();
+
+  WindowHost host(session.window, session.renderer);
+  return screen::RunProgram(host, adapter, program);
+}
+
+}  // namespace taverin::host::sdl

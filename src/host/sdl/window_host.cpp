@@ -1,0 +1,169 @@
+// The window host: events in, the picture out, and sleep whenever the program waits.
+#include "host/sdl/window_host.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <ctime>
+
+#include "host/sdl/key_map.h"
+#include "host/sdl/screenshot.h"
+
+namespace taverin::host::sdl {
+
+WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer)
+    : window_(window), presenter_(renderer), start_(clock_.Now()) {}
+
+void WindowHost::Attach(const screen::Display& display, KeySink& keys) {
+  display_ = &display;
+  keys_ = &keys;
+}
+
+Moment WindowHost::Now() { return clock_.Now(); }
+
+void WindowHost::Deliver() { TakeEvents(); }
+
+bool WindowHost::Wait(std::optional<Moment> until) {
+  if (TakeEvents()) return true;
+  while (!until || Now() < *until) {
+    if (Sleep(until)) return true;
+  }
+  return false;
+}
+
+void WindowHost::AfterPoll(bool idle) {
+  // A poll that found a key, or one between other calls, may be a step of the
+  // computer's search: it must not be slowed, so nothing is drawn here. The events were
+  // taken by Deliver at the start of the same PollKey.
+  if (!idle) return;
+  // The program polls an empty keyboard: show what it drew and sleep until something
+  // happens.
+  Sleep(std::nullopt);
+}
+
+bool WindowHost::TakeEvents() {
+  bool queued = false;
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) queued = Handle(event) || queued;
+  return queued;
+}
+
+bool WindowHost::Sleep(std::optional<Moment> until) {
+  const Moment now = Now();
+  PresentIfDue(now);
+  std::optional<Moment> deadline = until;
+  if (CursorBlinks()) {
+    const Moment blink = start_ + ((now - start_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
+    deadline = deadline ? std::min(*deadline, blink) : blink;
+  }
+  int timeout_ms = -1;  // without a deadline, until the next event
+  if (deadline) {
+    const Moment left = *deadline - now;
+    const Moment ms = left <= 0 ? 0 : (left + screen::kMomentsPerMillisecond - 1) /
+                                          screen::kMomentsPerMillisecond;
+    timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
+  }
+  SDL_Event event;
+  bool queued = false;
+  if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
+  return TakeEvents() || queued;
+}
+
+bool WindowHost::CursorBlinks() const {
+  return display_ != nullptr && !display_->IsGraphics() && display_->CursorVisible();
+}
+
+bool WindowHost::CursorOn(Moment now) const {
+  return CursorBlinks() && ((now - start_) / kBlinkHalfPeriod) % 2 == 0;
+}
+
+void WindowHost::PresentIfDue(Moment now) {
+  if (display_ == nullptr) return;
+  const bool cursor = CursorOn(now);
+  if (shown_ && display_->Generation() == shown_generation_ && cursor == shown_cursor_) return;
+  presenter_.Present(*display_, cursor);
+  shown_ = true;
+  shown_generation_ = display_->Generation();
+  shown_cursor_ = cursor;
+}
+
+bool WindowHost::Handle(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      throw screen::ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw screen::ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          shown_ = false;
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      presenter_.Reset();
+      shown_ = false;
+      return false;
+    case SDL_KEYDOWN:
+      return HandleKeyDown(event.key);
+    case SDL_TEXTINPUT: {
+      if (!text_follows_ || keys_ == nullptr) return false;
+      bool queued = false;
+      for (const KeyPress press : TypedPresses(event.text.text)) {
+        queued = keys_->Press(press) || queued;
+      }
+      return queued;
+    }
+    default:
+      return false;
+  }
+}
+
+bool WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
+  const KeyDecision decision = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod);
+  text_follows_ = decision.text_follows;
+  switch (decision.command) {
+    case WindowCommand::kToggleFullscreen:
+      if (key.repeat == 0) ToggleFullscreen();
+      return false;
+    case WindowCommand::kScreenshot:
+      if (key.repeat == 0) TakeScreenshot();
+      return false;
+    case WindowCommand::kNone:
+      break;
+  }
+  if (!decision.press || keys_ == nullptr) return false;
+  return keys_->Press(*decision.press);
+}
+
+void WindowHost::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  shown_ = false;
+}
+
+void WindowHost::TakeScreenshot() {
+  if (display_ == nullptr) return;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const auto result =
+      SaveScreenshot(*display_, PicturesFolder(PictureFolders::FromEnvironment()), local);
+  if (const auto* saved = std::get_if<SavedScreenshot>(&result)) {
+    std::fprintf(stderr, "taverin: screenshot saved to %s\n", saved->path.c_str());
+  } else {
+    const auto& error = std::get<ScreenshotError>(result);
+    std::fprintf(stderr, "taverin: could not save the screenshot %s: %s\n",
+                 error.path.c_str(), error.reason.c_str());
+  }
+}
+
+}  // namespace taverin::host::sdl

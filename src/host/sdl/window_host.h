@@ -1,0 +1,62 @@
+// The host of the screen layer in an SDL window: real keys, the real clock, the picture
+// on the desktop.
+#pragma once
+
+#include <SDL_events.h>
+#include <SDL_render.h>
+#include <SDL_video.h>
+
+#include <cstdint>
+#include <optional>
+
+#include "host/host.h"
+#include "host/sdl/day_clock.h"
+#include "host/sdl/presenter.h"
+#include "screen/screen.h"
+
+namespace taverin::host::sdl {
+
+// Half a period of the text cursor's blink: it shows about twice a second.
+inline constexpr Moment kBlinkHalfPeriod = 250 * screen::kMomentsPerMillisecond;
+
+class WindowHost : public Host {
+ public:
+  // The window and its renderer must outlive the host.
+  WindowHost(SDL_Window* window, SDL_Renderer* renderer);
+
+  void Attach(const screen::Display& display, KeySink& keys) override;
+  Moment Now() override;
+  void Deliver() override;
+  bool Wait(std::optional<Moment> until) override;
+  void AfterPoll(bool idle) override;
+
+ private:
+  // Takes every waiting event; true when a key press was queued.
+  bool TakeEvents();
+  // Shows the picture if it changed or the window needs it, then sleeps until the next
+  // event, `until` or the cursor's next blink, and takes the events; true when a key
+  // press was queued.
+  bool Sleep(std::optional<Moment> until);
+  bool Handle(const SDL_Event& event);
+  bool HandleKeyDown(const SDL_KeyboardEvent& key);
+  void PresentIfDue(Moment now);
+  bool CursorBlinks() const;
+  bool CursorOn(Moment now) const;
+  void ToggleFullscreen();
+  void TakeScreenshot();
+
+  SDL_Window* window_;
+  Presenter presenter_;
+  DayClock clock_;
+  Moment start_;
+  const screen::Display* display_ = nullptr;
+  KeySink* keys_ = nullptr;
+  // Whether the text the last key types reaches the game (see KeyDecision).
+  bool text_follows_ = true;
+  // What the window shows now, to tell whether it must be drawn again.
+  bool shown_ = false;
+  std::uint64_t shown_generation_ = 0;
+  bool shown_cursor_ = false;
+};
+
+}  // namespace taverin::host::sdl

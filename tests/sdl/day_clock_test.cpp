@@ -1,0 +1,72 @@
+// The window's clock: exact moments, the local time of day, no jumps.
+#include "host/sdl/day_clock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+namespace taverin::host::sdl {
+namespace {
+
+using screen::Moment;
+using std::chrono::nanoseconds;
+using namespace std::chrono_literals;
+
+TEST(MomentsOf, IsExactForSecondsMillisecondsAndTicks) {
+  EXPECT_EQ(MomentsOf(1s), screen::kMomentsPerSecond);
+  EXPECT_EQ(MomentsOf(1ms), screen::kMomentsPerMillisecond);
+  EXPECT_EQ(MomentsOf(10ms), screen::kMomentsPerHundredth);
+  // A tick, 65536/1193182 s, lies between 54925401 and 54925402 ns: rounded down.
+  EXPECT_EQ(MomentsOf(nanoseconds(54'925'401)), screen::kMomentsPerTick - 1);
+  EXPECT_EQ(MomentsOf(nanoseconds(54'925'402)), screen::kMomentsPerTick + 1);
+  // A year of running does not overflow.
+  EXPECT_EQ(MomentsOf(std::chrono::hours(24 * 365)), 365 * screen::kMomentsPerDay);
+}
+
+class LocalTime : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* tz = std::getenv("TZ")) saved_ = tz;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (saved_.empty()) {
+      unsetenv("TZ");
+    } else {
+      setenv("TZ", saved_.c_str(), 1);
+    }
+    tzset();
+  }
+  std::string saved_;
+};
+
+TEST_F(LocalTime, CountsFromTheLastMidnight) {
+  // 2024-01-05 09:03:07.25 UTC.
+  const auto when = std::chrono::system_clock::from_time_t(1704445387) + 250ms;
+  EXPECT_EQ(LocalTimeOfDay(when),
+            (9 * 3600 + 3 * 60 + 7) * screen::kMomentsPerSecond + 25 * screen::kMomentsPerHundredth);
+  EXPECT_EQ(LocalTimeOfDay(std::chrono::system_clock::from_time_t(1704412800)), 0);
+}
+
+TEST_F(LocalTime, FollowsTheTimeZone) {
+  setenv("TZ", "UTC-2", 1);  // two hours east of Greenwich
+  tzset();
+  const auto when = std::chrono::system_clock::from_time_t(1704445387);
+  EXPECT_EQ(LocalTimeOfDay(when), (11 * 3600 + 3 * 60 + 7) * screen::kMomentsPerSecond);
+}
+
+TEST(DayClock, AddsSteadyTimeAndGrowsPastMidnight) {
+  const auto anchor = std::chrono::steady_clock::now();
+  const Moment late = screen::kMomentsPerDay - screen::kMomentsPerSecond;  // 23:59:59
+  const DayClock clock(late, anchor);
+  EXPECT_EQ(clock.At(anchor), late);
+  EXPECT_EQ(clock.At(anchor - 5s), late);  // never before its start
+  EXPECT_EQ(clock.At(anchor + 1500ms), late + 3 * screen::kMomentsPerSecond / 2);
+  EXPECT_GT(clock.At(anchor + 2s), screen::kMomentsPerDay);
+}
+
+}  // namespace
+}  // namespace taverin::host::sdl

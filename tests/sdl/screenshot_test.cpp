@@ -1,0 +1,126 @@
+// Screenshots: the pictures folder, the names, and files that are never replaced.
+#include "host/sdl/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "host/shot/shot.h"
+
+namespace taverin::host::sdl {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ScreenshotFolders : public testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("taverin-screenshot-test-" + std::to_string(::getpid()) + "-" +
+             testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home");
+    fs::create_directories(root_ / "work");
+    folders_.home = (root_ / "home").string();
+    folders_.working_directory = root_ / "work";
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void WriteUserDirs(const fs::path& config, const std::string& line) {
+    fs::create_directories(config);
+    std::ofstream(config / "user-dirs.dirs") << "# written by a test\n" << line << "\n";
+  }
+
+  fs::path root_;
+  PictureFolders folders_;
+};
+
+TEST_F(ScreenshotFolders, FallsBackToTheWorkingDirectory) {
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
+  folders_.home.reset();
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
+}
+
+TEST_F(ScreenshotFolders, TakesPicturesInTheHomeFolderWhenItExists) {
+  fs::create_directories(root_ / "home" / "Pictures");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Pictures");
+}
+
+TEST_F(ScreenshotFolders, FollowsUserDirsRelativeToHomeOrAbsolute) {
+  fs::create_directories(root_ / "home" / "Pictures");
+  fs::create_directories(root_ / "home" / "Bilder");
+  WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Bilder");
+
+  fs::create_directories(root_ / "elsewhere");
+  folders_.xdg_config_home = (root_ / "config").string();
+  WriteUserDirs(root_ / "config", "XDG_PICTURES_DIR=\"" + (root_ / "elsewhere").string() + "\"");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "elsewhere");
+}
+
+TEST_F(ScreenshotFolders, SkipsConfiguredFoldersThatDoNotExist) {
+  WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Gone\"");
+  folders_.xdg_pictures_dir = (root_ / "missing").string();
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
+}
+
+TEST_F(ScreenshotFolders, PrefersTheEnvironmentVariable) {
+  fs::create_directories(root_ / "home" / "Pictures");
+  fs::create_directories(root_ / "shots");
+  folders_.xdg_pictures_dir = (root_ / "shots").string();
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "shots");
+}
+
+std::tm SomeTime() {
+  std::tm local{};
+  local.tm_year = 2024 - 1900;
+  local.tm_mon = 0;
+  local.tm_mday = 5;
+  local.tm_hour = 9;
+  local.tm_min = 3;
+  local.tm_sec = 7;
+  return local;
+}
+
+TEST(ScreenshotName, CarriesDateTimeAndTheAttempt) {
+  EXPECT_EQ(ScreenshotName(SomeTime(), 1), "taverin-2024-01-05-09-03-07.png");
+  EXPECT_EQ(ScreenshotName(SomeTime(), 2), "taverin-2024-01-05-09-03-07-2.png");
+  EXPECT_EQ(ScreenshotName(SomeTime(), 3), "taverin-2024-01-05-09-03-07-3.png");
+}
+
+std::string Contents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
+  const screen::Display display;  // the empty 80 by 25 text screen
+  const fs::path folder = root_ / "work";
+  std::ofstream(folder / ScreenshotName(SomeTime(), 1)) << "an older file";
+
+  const auto second = SaveScreenshot(display, folder, SomeTime());
+  ASSERT_TRUE(std::holds_alternative<SavedScreenshot>(second));
+  EXPECT_EQ(std::get<SavedScreenshot>(second).path, folder / ScreenshotName(SomeTime(), 2));
+  const auto third = SaveScreenshot(display, folder, SomeTime());
+  ASSERT_TRUE(std::holds_alternative<SavedScreenshot>(third));
+  EXPECT_EQ(std::get<SavedScreenshot>(third).path, folder / ScreenshotName(SomeTime(), 3));
+
+  EXPECT_EQ(Contents(folder / ScreenshotName(SomeTime(), 1)), "an older file");
+  const auto png = shot::EncodePng(display);
+  EXPECT_EQ(Contents(folder / ScreenshotName(SomeTime(), 2)),
+            std::string(png.begin(), png.end()));
+}
+
+TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
+  const screen::Display display;
+  const auto result = SaveScreenshot(display, root_ / "no such folder", SomeTime());
+  ASSERT_TRUE(std::holds_alternative<ScreenshotError>(result));
+  const auto& error = std::get<ScreenshotError>(result);
+  EXPECT_EQ(error.path, root_ / "no such folder" / ScreenshotName(SomeTime(), 1));
+  EXPECT_FALSE(error.reason.empty());
+}
+
+}  // namespace
+}  // namespace taverin::host::sdl
