@@ -36,7 +36,15 @@ Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
 Presenter::~Presenter() { Reset(); }
 
+void Presenter::DropFinished() {
+  for (Finished& finished : finished_) {
+    if (finished.texture != nullptr) SDL_DestroyTexture(finished.texture);
+    finished = Finished{};
+  }
+}
+
 void Presenter::Reset() {
+  DropFinished();
   if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (target_ != nullptr) SDL_DestroyTexture(target_);
   picture_ = nullptr;
@@ -75,6 +83,35 @@ bool Presenter::Prepare(int picture_width, const Presentation& presentation) {
   return true;
 }
 
+void Presenter::UpdatePicture(const screen::Display& display, bool cursor_on) {
+  if (picture_current_ && display.Generation() == generation_ && cursor_on == cursor_on_) return;
+  const ShownPicture shown = PictureOf(display, cursor_on);
+  std::array<std::uint32_t, 256> colours{};
+  const auto palette = display.Palette();
+  for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i) {
+    colours[i] = std::uint32_t{shot::EightBitLevel(palette[i].red)} << 16 |
+                 std::uint32_t{shot::EightBitLevel(palette[i].green)} << 8 |
+                 shot::EightBitLevel(palette[i].blue);
+  }
+  pixels_.resize(shown.indices.size());
+  for (std::size_t i = 0; i < shown.indices.size(); ++i) pixels_[i] = colours[shown.indices[i]];
+  SDL_UpdateTexture(picture_, nullptr, pixels_.data(),
+                    shown.width * static_cast<int>(sizeof(std::uint32_t)));
+  generation_ = display.Generation();
+  cursor_on_ = cursor_on;
+  picture_current_ = true;
+  target_current_ = false;
+}
+
+void Presenter::Show(SDL_Texture* texture, const PixelRect& rect) {
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
+  SDL_RenderCopy(renderer_, texture, nullptr, &destination);
+  SDL_RenderPresent(renderer_);
+}
+
 void Presenter::Present(const screen::Display& display, bool cursor_on) {
   int output_width = 0;
   int output_height = 0;
@@ -86,38 +123,52 @@ void Presenter::Present(const screen::Display& display, bool cursor_on) {
     Reset();
     return;
   }
-
-  if (!picture_current_ || display.Generation() != generation_ || cursor_on != cursor_on_) {
-    const ShownPicture shown = PictureOf(display, cursor_on);
-    std::array<std::uint32_t, 256> colours{};
-    const auto palette = display.Palette();
-    for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i) {
-      colours[i] = std::uint32_t{shot::EightBitLevel(palette[i].red)} << 16 |
-                   std::uint32_t{shot::EightBitLevel(palette[i].green)} << 8 |
-                   shot::EightBitLevel(palette[i].blue);
-    }
-    pixels_.resize(shown.indices.size());
-    for (std::size_t i = 0; i < shown.indices.size(); ++i) pixels_[i] = colours[shown.indices[i]];
-    SDL_UpdateTexture(picture_, nullptr, pixels_.data(),
-                      shown.width * static_cast<int>(sizeof(std::uint32_t)));
-    generation_ = display.Generation();
-    cursor_on_ = cursor_on;
-    picture_current_ = true;
-    target_current_ = false;
-  }
-
-  if (!target_current_) {
-    SDL_SetRenderTarget(renderer_, target_);
-    SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-    target_current_ = true;
-  }
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   const PixelRect& rect = presentation->picture;
-  const SDL_Rect destination{rect.x, rect.y, rect.width, rect.height};
-  SDL_RenderCopy(renderer_, target_, nullptr, &destination);
-  SDL_RenderPresent(renderer_);
+
+  if (display.IsGraphics()) {
+    // The graphics picture changes with every move: it goes straight to the output.
+    DropFinished();
+    UpdatePicture(display, false);
+    if (!target_current_) {
+      SDL_SetRenderTarget(renderer_, target_);
+      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      target_current_ = true;
+    }
+    Show(target_, rect);
+    return;
+  }
+
+  // The text screen stands still while its cursor blinks: each phase is finished once
+  // and then only shown again.
+  Finished& finished = finished_[cursor_on ? 1 : 0];
+  if (finished.texture == nullptr || finished.width != rect.width ||
+      finished.height != rect.height) {
+    if (finished.texture != nullptr) SDL_DestroyTexture(finished.texture);
+    finished = Finished{};
+    finished.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888,
+                                         SDL_TEXTUREACCESS_TARGET, rect.width, rect.height);
+    if (finished.texture == nullptr) {
+      Reset();
+      return;
+    }
+    SDL_SetTextureBlendMode(finished.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(finished.texture, SDL_ScaleModeNearest);
+    finished.width = rect.width;
+    finished.height = rect.height;
+  }
+  if (!finished.current || finished.generation != display.Generation()) {
+    UpdatePicture(display, cursor_on);
+    if (!target_current_) {
+      SDL_SetRenderTarget(renderer_, target_);
+      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      target_current_ = true;
+    }
+    SDL_SetRenderTarget(renderer_, finished.texture);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    finished.current = true;
+    finished.generation = display.Generation();
+  }
+  Show(finished.texture, rect);
 }
 
 }  // namespace taverin::host::sdl

@@ -34,14 +34,27 @@ class Presenter {
 
   // Draws the display, with the text cursor when `cursor_on`, and shows the frame.
   // The palette step runs only when the picture changed, the integer step only when the
-  // picture or the output size changed; every call draws and shows the output.
+  // picture or the output size changed. In the text mode the finished frames of both
+  // phases of the cursor are kept, so a blink only shows a frame drawn before.
   void Present(const screen::Display& display, bool cursor_on);
 
   // Forgets the textures, as after the renderer lost them.
   void Reset();
 
  private:
+  // A finished frame of the text mode: the picture in the 4:3 rectangle's own size.
+  struct Finished {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    bool current = false;
+    std::uint64_t generation = 0;
+  };
+
   bool Prepare(int picture_width, const Presentation& presentation);
+  void UpdatePicture(const screen::Display& display, bool cursor_on);
+  void DropFinished();
+  void Show(SDL_Texture* texture, const PixelRect& rect);
 
   SDL_Renderer* renderer_;
   SDL_Texture* picture_ = nullptr;  // streaming, the picture's own size
@@ -54,6 +67,7 @@ class Presenter {
   std::uint64_t generation_ = 0;
   bool cursor_on_ = false;
   std::vector<std::uint32_t> pixels_;
+  Finished finished_[2];  // without and with the cursor
 };
 
 }  // namespace taverin::host::sdl
