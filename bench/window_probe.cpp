@@ -1,0 +1,370 @@
+// Measures the window from outside, as an X client: start to mapped window, key press
+// to damage (XTest and Damage), CPU while the program waits for a key, and memory.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/select.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+double Milliseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+[[noreturn]] void Die(const std::string& message) {
+  std::fprintf(stderr, "window_probe: %s\n", message.c_str());
+  std::exit(1);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// One run of taverin with its window.
+struct Run {
+  pid_t pid = -1;
+  Window window = 0;
+  Clock::time_point started;
+  Clock::time_point mapped;
+};
+
+class Probe {
+ public:
+  Probe(std::string program, std::vector<std::string> environment)
+      : program_(std::move(program)), environment_(std::move(environment)) {
+    display_ = XOpenDisplay(nullptr);
+    if (display_ == nullptr) Die("cannot open the X display (is DISPLAY set?)");
+    // A window that went away between finding it and using it is not an error here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    int error_base = 0;
+    int major = 0, minor = 0;
+    if (!XTestQueryExtension(display_, &event_base_, &error_base, &major, &minor)) {
+      Die("the X server has no XTEST extension");
+    }
+    if (!XDamageQueryExtension(display_, &damage_event_base_, &error_base)) {
+      Die("the X server has no DAMAGE extension");
+    }
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  ~Probe() { XCloseDisplay(display_); }
+
+  // Starts the program and waits until its window named TAVERIN is mapped.
+  Run Start() {
+    Drain();
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+    for (const auto& extra : environment_) env_strings.push_back(extra);
+    std::vector<char*> env;
+    for (auto& e : env_strings) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string path = program_;
+    char* argv[] = {path.data(), nullptr};
+    Run run;
+    run.started = Clock::now();
+    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+      Die("cannot start " + program_);
+    }
+    const auto deadline = run.started + 10s;
+    while (run.window == 0) {
+      XEvent event;
+      if (!NextEvent(event, deadline)) {
+        Stop(run);
+        Die("the window was not mapped within 10 s");
+      }
+      if (event.type == MapNotify && IsTaverin(event.xmap.window)) {
+        run.mapped = Clock::now();
+        run.window = event.xmap.window;
+      }
+    }
+    return run;
+  }
+
+  // The window named TAVERIN now: SDL may replace the first window it mapped by another,
+  // as when a GL renderer needs a window of its own kind.
+  void Refind(Run& run) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count) == 0) {
+      return;
+    }
+    for (unsigned i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable && IsTaverin(children[i])) {
+        run.window = children[i];
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+
+  // Closes the window as a window manager's close button does; returns the exit status.
+  int Close(Run& run) {
+    const Atom protocols = XInternAtom(display_, "WM_PROTOCOLS", False);
+    const Atom delete_window = XInternAtom(display_, "WM_DELETE_WINDOW", False);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Refind(run);
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = run.window;
+      event.xclient.message_type = protocols;
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(delete_window);
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display_, run.window, False, NoEventMask, &event);
+      XFlush(display_);
+      if (const int status = Wait(run, 2s, false); status >= 0) return status;
+    }
+    Stop(run);
+    return -1;
+  }
+
+  // The exit status, or -1 if the program still runs after `limit` (then it is stopped
+  // when `stop`).
+  int Wait(Run& run, Clock::duration limit, bool stop = true) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      int status = 0;
+      if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+        run.pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    if (stop) Stop(run);
+    return -1;
+  }
+
+  void Stop(Run& run) {
+    if (run.pid <= 0) return;
+    kill(run.pid, SIGKILL);
+    waitpid(run.pid, nullptr, 0);
+    run.pid = -1;
+  }
+
+  void Focus(Run& run) {
+    Refind(run);
+    XSetInputFocus(display_, run.window, RevertToParent, CurrentTime);
+    XSync(display_, False);
+  }
+
+  void Tap(KeySym key) {
+    const KeyCode code = XKeysymToKeycode(display_, key);
+    XTestFakeKeyEvent(display_, code, True, CurrentTime);
+    XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    XFlush(display_);
+  }
+
+  // Key press to damage of the window, for `count` presses alternating Right and Left.
+  std::vector<double> KeyToDamage(Run& run, int count) {
+    Refind(run);
+    const Damage damage = XDamageCreate(display_, run.window, XDamageReportNonEmpty);
+    std::vector<double> latencies;
+    for (int i = 0; i < count; ++i) {
+      Settle(damage);
+      const KeyCode code = XKeysymToKeycode(display_, i % 2 == 0 ? XK_Right : XK_Left);
+      const auto pressed = Clock::now();
+      XTestFakeKeyEvent(display_, code, True, CurrentTime);
+      XFlush(display_);
+      const auto deadline = pressed + 2s;
+      bool damaged = false;
+      while (!damaged) {
+        XEvent event;
+        if (!NextEvent(event, deadline)) Die("no damage within 2 s of a key press");
+        if (event.type == damage_event_base_ + XDamageNotify) damaged = true;
+      }
+      latencies.push_back(Milliseconds(Clock::now() - pressed));
+      XTestFakeKeyEvent(display_, code, False, CurrentTime);
+      XFlush(display_);
+    }
+    XDamageDestroy(display_, damage);
+    return latencies;
+  }
+
+ private:
+  // Waits for quiet, then clears the damage so the next report is the key's.
+  void Settle(Damage damage) {
+    std::this_thread::sleep_for(60ms);
+    Drain();
+    XDamageSubtract(display_, damage, None, None);
+    XSync(display_, False);
+    Drain();
+  }
+
+  void Drain() {
+    while (XPending(display_) > 0) {
+      XEvent event;
+      XNextEvent(display_, &event);
+    }
+  }
+
+  bool NextEvent(XEvent& event, Clock::time_point deadline) {
+    while (XPending(display_) == 0) {
+      const auto left = deadline - Clock::now();
+      if (left <= 0s) return false;
+      const int fd = ConnectionNumber(display_);
+      fd_set readable;
+      FD_ZERO(&readable);
+      FD_SET(fd, &readable);
+      const auto us = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+      timeval timeout{static_cast<time_t>(us / 1000000), static_cast<suseconds_t>(us % 1000000)};
+      select(fd + 1, &readable, nullptr, nullptr, &timeout);
+    }
+    XNextEvent(display_, &event);
+    return true;
+  }
+
+  bool IsTaverin(Window window) {
+    char* name = nullptr;
+    bool match = false;
+    if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+      match = std::strcmp(name, "TAVERIN") == 0;
+      XFree(name);
+    }
+    return match;
+  }
+
+  std::string program_;
+  std::vector<std::string> environment_;
+  Display* display_ = nullptr;
+  int event_base_ = 0;
+  int damage_event_base_ = 0;
+};
+
+// CPU time of a process in seconds (user and system), from /proc.
+double CpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const auto close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stod(field);
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Time on the CPU in seconds from the scheduler's statistics, nanosecond exact, or the
+// tick count of /proc/PID/stat where the kernel keeps no such statistics.
+double PreciseCpuSeconds(pid_t pid) {
+  // Summed over the threads: SDL may start some of its own.
+  double total = 0;
+  bool found = false;
+  std::error_code error;
+  for (const auto& task :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream schedstat(task.path() / "schedstat");
+    double ns = 0;
+    if (schedstat >> ns) {
+      total += ns / 1e9;
+      found = true;
+    }
+  }
+  return found ? total : CpuSeconds(pid);
+}
+
+// A line of /proc/PID/status in megabytes (VmRSS, VmHWM).
+double StatusMegabytes(pid_t pid, const std::string& key) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(key + ":", 0) == 0) {
+      return std::stod(line.substr(key.size() + 1)) / 1024.0;
+    }
+  }
+  return 0;
+}
+
+double CpuPercentOver(pid_t pid, std::chrono::seconds span) {
+  const double before = PreciseCpuSeconds(pid);
+  const auto start = Clock::now();
+  std::this_thread::sleep_for(span);
+  const double after = PreciseCpuSeconds(pid);
+  return 100.0 * (after - before) / std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: window_probe TAVERIN [NAME=VALUE ...]\n");
+    return 2;
+  }
+  std::vector<std::string> environment(argv + 2, argv + argc);
+  Probe probe(argv[1], environment);
+
+  // Start to mapped window, ten times; each run is closed as by the close button.
+  std::vector<double> startups;
+  for (int i = 0; i < 10; ++i) {
+    Run run = probe.Start();
+    startups.push_back(Milliseconds(run.mapped - run.started));
+    std::this_thread::sleep_for(100ms);
+    const int status = probe.Close(run);
+    if (status != 0) Die("closing the window ended with status " + std::to_string(status));
+  }
+  std::printf("start to mapped window: median %.1f ms (min %.1f, max %.1f, of %zu; target < 150)\n",
+              Median(startups), *std::min_element(startups.begin(), startups.end()),
+              *std::max_element(startups.begin(), startups.end()), startups.size());
+
+  Run run = probe.Start();
+  probe.Focus(run);
+  std::this_thread::sleep_for(500ms);
+  const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
+  const double prompt_cpu = CpuPercentOver(run.pid, 5s);
+  std::printf("CPU waiting at the video prompt (cursor blinking): %.2f%% of one core over 5 s (target < 1)\n",
+              prompt_cpu);
+
+  probe.Tap(XK_2);  // VGA
+  std::this_thread::sleep_for(200ms);
+  probe.Tap(XK_2);  // two players
+  std::this_thread::sleep_for(500ms);
+  const double play_cpu = CpuPercentOver(run.pid, 5s);
+  std::printf("CPU waiting in the play loop: %.2f%% of one core over 5 s (target < 1)\n", play_cpu);
+
+  const std::vector<double> latencies = probe.KeyToDamage(run, 20);
+  std::printf("key press to window damage: median %.2f ms (min %.2f, max %.2f, of %zu; target <= 17)\n",
+              Median(latencies), *std::min_element(latencies.begin(), latencies.end()),
+              *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+
+  const double play_rss = StatusMegabytes(run.pid, "VmRSS");
+  const double peak_rss = StatusMegabytes(run.pid, "VmHWM");
+  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (target < 40)\n",
+              prompt_rss, play_rss, peak_rss);
+
+  probe.Focus(run);
+  probe.Tap(XK_q);
+  const int status = probe.Wait(run, 5s);
+  if (status != 0) Die("q ended the program with status " + std::to_string(status));
+  return 0;
+}
