@@ -1,4 +1,5 @@
 // Lines, boxes, circles, flood fill and pixel read-back on the graphics modes' picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -28,30 +29,50 @@ void Screen::Plot(std::int64_t x, std::int64_t y, int colour) {
 
 void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                       int colour) {
-  const std::int64_t dx = std::llabs(x2 - x1);
-  const std::int64_t dy = std::llabs(y2 - y1);
-  const std::int64_t step_x = x2 >= x1 ? 1 : -1;
-  const std::int64_t step_y = y2 >= y1 ? 1 : -1;
-  // One pixel per step along the longer axis; the shorter one follows by Bresenham.
-  if (dx >= dy) {
-    std::int64_t error = dx / 2;
-    for (std::int64_t i = 0, y = y1, x = x1; i <= dx; ++i, x += step_x) {
-      Plot(x, y, colour);
-      error -= dy;
-      if (error < 0) {
-        y += step_y;
-        error += dx;
-      }
+  // One pixel per step along the longer ("major") axis; the other follows by Bresenham.
+  const bool x_major = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
+  const std::int64_t major_from = x_major ? x1 : y1;
+  const std::int64_t major_to = x_major ? x2 : y2;
+  const std::int64_t minor_from = x_major ? y1 : x1;
+  const std::int64_t minor_to = x_major ? y2 : x2;
+  const std::int64_t major_size = x_major ? kWidth : kHeight;
+  const std::int64_t major_step = major_to >= major_from ? 1 : -1;
+  const std::int64_t minor_step = minor_to >= minor_from ? 1 : -1;
+  const auto steps = static_cast<std::uint64_t>(std::llabs(major_to - major_from));
+  const auto rise = static_cast<std::uint64_t>(std::llabs(minor_to - minor_from));
+  const std::uint64_t half = steps / 2;
+
+  // Only the steps whose major coordinate lies on the screen can plot a pixel, so a
+  // line reaching far off the screen walks just those: at most one screen's width.
+  const std::int64_t first = std::max<std::int64_t>(
+      0, major_step > 0 ? -major_from : major_from - (major_size - 1));
+  const std::int64_t last = std::min<std::int64_t>(
+      static_cast<std::int64_t>(steps), major_step > 0 ? major_size - 1 - major_from : major_from);
+  if (first > last) return;
+
+  // The walk's state after `first` steps: the minor axis has moved ceil((i * rise -
+  // half) / steps) times, and the error term keeps what is left. With coordinates of
+  // 32 bits every product stays below 2^64.
+  std::uint64_t moved = 0;
+  std::uint64_t error = half;
+  if (first > 0) {
+    const auto done = static_cast<std::uint64_t>(first);
+    moved = (done * rise + steps - 1 - half) / steps;
+    error = half + moved * steps - done * rise;
+  }
+  std::int64_t minor = minor_from + minor_step * static_cast<std::int64_t>(moved);
+  for (std::int64_t i = first; i <= last; ++i) {
+    const std::int64_t major = major_from + major_step * i;
+    if (x_major) {
+      Plot(major, minor, colour);
+    } else {
+      Plot(minor, major, colour);
     }
-  } else {
-    std::int64_t error = dy / 2;
-    for (std::int64_t i = 0, x = x1, y = y1; i <= dy; ++i, y += step_y) {
-      Plot(x, y, colour);
-      error -= dx;
-      if (error < 0) {
-        x += step_x;
-        error += dy;
-      }
+    if (error < rise) {
+      error += steps - rise;
+      minor += minor_step;
+    } else {
+      error -= rise;
     }
   }
 }

@@ -1,6 +1,7 @@
 // Lines, boxes, circles, flood fill and pixel read-back, pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -142,6 +143,113 @@ TEST_F(DrawTest, LinesCoverBothEndsAndAreCutAtTheScreenEdge) {
   std::set<Point> cut;
   for (int x = 0; x <= 5; ++x) cut.insert({x, 199});
   EXPECT_EQ(PixelsOf(screen(), 4), cut);
+}
+
+// The line as the plain walk draws it: every step from end to end, skipping the steps
+// off the screen. The layer walks only the steps on the screen; the pixels must agree.
+std::set<Point> WalkedLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+  std::set<Point> points;
+  const auto plot = [&](std::int64_t x, std::int64_t y) {
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) {
+      points.insert({static_cast<int>(x), static_cast<int>(y)});
+    }
+  };
+  const std::int64_t dx = std::llabs(x2 - x1);
+  const std::int64_t dy = std::llabs(y2 - y1);
+  const std::int64_t sx = x2 >= x1 ? 1 : -1;
+  const std::int64_t sy = y2 >= y1 ? 1 : -1;
+  if (dx >= dy) {
+    for (std::int64_t i = 0, x = x1, y = y1, e = dx / 2; i <= dx; ++i, x += sx) {
+      plot(x, y);
+      if ((e -= dy) < 0) y += sy, e += dx;
+    }
+  } else {
+    for (std::int64_t i = 0, x = x1, y = y1, e = dy / 2; i <= dy; ++i, y += sy) {
+      plot(x, y);
+      if ((e -= dx) < 0) x += sx, e += dy;
+    }
+  }
+  return points;
+}
+
+TEST_F(DrawTest, LinesFarOffTheScreenKeepEveryPixelOfTheFullWalk) {
+  std::vector<std::array<int, 4>> lines = {
+      {-32768, -32768, 32767, 32767}, {32767, -32768, -32768, 32767},
+      {-32768, 100, 32767, 101},      {-32768, 0, 32767, 199},
+      {160, -32768, 161, 32767},      {0, -32768, 319, 32767},
+      {-20000, 5, 400, 190},          {319, 199, -32768, -3},
+      {-5, -7, 330, 210},             {12, 34, 12, 34},
+      {-1, -1, -1, -1},               {320, 50, -1, 50}};
+  // A fixed pseudo-random spread: ends near the screen and ends anywhere in 16 bits.
+  std::uint32_t state = 12345;
+  const auto next = [&](int low, int high) {
+    state = state * 1103515245u + 12345u;
+    return low + static_cast<int>((state >> 8) % static_cast<std::uint32_t>(high - low + 1));
+  };
+  for (int i = 0; i < 400; ++i) {
+    lines.push_back({next(-400, 720), next(-300, 500), next(-400, 720), next(-300, 500)});
+  }
+  for (int i = 0; i < 100; ++i) {
+    lines.push_back({next(-32768, 32767), next(-32768, 32767), next(-400, 720), next(-32768, 32767)});
+  }
+  for (const auto& [x1, y1, x2, y2] : lines) {
+    screen().ClearScreen();
+    screen().DrawLine(x1, y1, x2, y2, 5);
+    ASSERT_EQ(PixelsOf(screen(), 5), WalkedLine(x1, y1, x2, y2))
+        << x1 << "," << y1 << " to " << x2 << "," << y2;
+  }
+}
+
+// Every short line that enters the screen across one of its edges: the walk must take
+// up its error term exactly at the first step on the screen, whatever it is there.
+TEST_F(DrawTest, LinesEnteringAcrossAnEdgeStartOnTheSamePixelAsTheFullWalk) {
+  const auto check = [&](int x1, int y1, int x2, int y2) {
+    screen().DrawLine(x1, y1, x2, y2, 5);
+    std::set<Point> drawn;
+    for (int y = std::max(0, std::min(y1, y2)); y <= std::min(kHeight - 1, std::max(y1, y2)); ++y) {
+      for (int x = std::max(0, std::min(x1, x2)); x <= std::min(kWidth - 1, std::max(x1, x2)); ++x) {
+        if (screen().ReadPixel(x, y) == 5) drawn.insert({x, y});
+      }
+    }
+    screen().DrawLine(x1, y1, x2, y2, 0);
+    return drawn == WalkedLine(x1, y1, x2, y2);
+  };
+  for (int outside = 1; outside <= 9; ++outside) {
+    for (int inside = 0; inside <= 9; ++inside) {
+      for (int a = 0; a <= 9; ++a) {
+        for (int b = 0; b <= 9; ++b) {
+          // Across the left, right, top and bottom edges, the cut axis the longer or not.
+          ASSERT_TRUE(check(-outside, 100 + a, inside, 100 + b)) << outside << inside << a << b;
+          ASSERT_TRUE(check(kWidth - 1 + outside, 100 + a, kWidth - 1 - inside, 100 - b))
+              << outside << inside << a << b;
+          ASSERT_TRUE(check(150 + a, -outside, 150 - b, inside)) << outside << inside << a << b;
+          ASSERT_TRUE(check(150 - a, kHeight - 1 + outside, 150 + b, kHeight - 1 - inside))
+              << outside << inside << a << b;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(DrawTest, LinesBetweenTheLargestCoordinatesAreCutAtTheScreen) {
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  std::set<Point> row, column, diagonal;
+  for (int x = 0; x < kWidth; ++x) row.insert({x, 100});
+  for (int y = 0; y < kHeight; ++y) column.insert({7, y});
+  for (int i = 0; i < kHeight; ++i) diagonal.insert({i, i});
+  const std::vector<std::pair<std::array<int, 4>, std::set<Point>>> cases = {
+      {{kMin, 100, kMax, 100}, row},
+      {{kMax, 100, kMin, 100}, row},
+      {{7, kMax, 7, kMin}, column},
+      {{kMin, kMin, kMax, kMax}, diagonal},
+      {{kMin, kMin, kMin, kMax}, {}},
+      {{kMax, kMin, kMax, kMax}, {}}};
+  for (const auto& [line, expected] : cases) {
+    screen().ClearScreen();
+    screen().DrawLine(line[0], line[1], line[2], line[3], 5);
+    EXPECT_EQ(PixelsOf(screen(), 5), expected) << line[0] << "," << line[1];
+  }
 }
 
 TEST_F(DrawTest, ColoursAreTakenModuloTheModesColours) {
