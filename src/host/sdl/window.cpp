@@ -2,6 +2,7 @@
 #include "host/sdl/window.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +58,11 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
   // are defaults; SDL's environment variables of the same names still choose otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+#ifdef M_MMAP_THRESHOLD
+  // The frame buffers are megabytes each and change with the window's size and the
+  // screen mode: mapped apart from the heap, they go back to the system when freed.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
   // Ctrl+C in the terminal ends the program as it ends any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
