@@ -183,6 +183,34 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
 INSTANTIATE_TEST_SUITE_P(Computer, ComputerTurnCase, ::testing::ValuesIn(kTurnCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Red's disc is the 100th: the turn ends at that attempt in the final count, with the
+// message field cleared and no further attempt.
+TEST(ComputerLastDisc, HundredthDiscEndsTheTurnInTheFinalCount) {
+  Position position;
+  for (int row = 0; row < 9; ++row) position[row] = "BRBRBRBRBR";
+  position[9] = "RBBBBBBBB.";
+  GameRig rig;
+  StartGame(rig, 1);
+  LayOut(rig, position, kRed);
+  rig.game.DiscCount = 99;
+  Moment start = rig.host.Now();
+  int attempts = 0;
+  while ((attempts = FirstLegal(PredictDraws(start, kFirstSeed, nullptr), position)) == 0) {
+    start += kMs;
+  }
+  rig.host.Advance(start - rig.host.Now());
+  const int polls_before = rig.host.Polls();
+
+  EXPECT_EQ(ComputerTurn(rig.game), Handover::kFinalScore);
+
+  EXPECT_EQ(rig.host.Polls() - polls_before, attempts);
+  EXPECT_EQ(rig.game.DiscCount, 100);
+  EXPECT_EQ(ReadPosition(rig.screen), *ReferenceMove(position, 10, 10, 'R'));
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
+}
+
 // Esc is read at the start of an attempt, one waiting key per attempt; the turn ends
 // at once for the final count, "COMPUTING" stays, and later keys stay queued.
 TEST(ComputerEsc, EndsTheTurnForTheFinalCount) {

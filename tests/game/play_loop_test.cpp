@@ -151,5 +151,31 @@ TEST(PlayLoopKeys, PassInOnePlayerGameLetsTheComputerMove) {
   EXPECT_EQ(rig.game.CursorY1, 79);
 }
 
+// A key pressed while "  PASS!  " stands ends the pause and is left to the play loop:
+// Esc then ends the program there, without a count.
+TEST(PlayLoopKeys, EscDuringTheComputersPassEndsWithoutACount) {
+  const Position blue_only = {"..........", "..........", "..........", "..........",
+                              "....BB....", "....BB....", "..........", "..........",
+                              "..........", ".........."};
+  GameRig rig;
+  StartGame(rig, 1);
+  LayOut(rig, blue_only, kRed);
+  rig.host.RecordPauses(true);
+  const Moment start = rig.host.Now();
+  rig.host.PressAt(start + 500 * kMs, kEsc);
+
+  EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+
+  // 250 attempts of 1 ms, the pause until the Esc, and the one poll that read it.
+  ASSERT_EQ(rig.host.Pauses().size(), 1U);
+  EXPECT_EQ(rig.host.Pauses()[0].began, start + 250 * kMs);
+  EXPECT_EQ(rig.host.Now(), start + 501 * kMs);
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
+  EXPECT_TRUE(CellsBlank(rig.screen, 8, 31, 10));  // no "FINAL"
+  EXPECT_EQ(TextAt(rig.screen, 20, 33, 1, kGreen), "P");  // the legend stays
+}
+
 }  // namespace
 }  // namespace taverin::game::testing
