@@ -272,6 +272,8 @@ class WindowEndToEnd : public testing::Test {
 };
 
 TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
+  // On a failure the logs and the last screenshot stay in this folder.
+  SCOPED_TRACE("files in " + work_.string());
   // The tools are part of the test's requirements: a missing one is a failure.
   const auto xvfb = FindTool("Xvfb");
   const auto xdotool = FindTool("xdotool");
