@@ -1,6 +1,7 @@
 // The program entry: reads the command line and runs the game in a window or headless.
 #include <iostream>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -24,7 +25,7 @@ int RunHeadless(const cli::Options& options) {
     std::cerr << options.script << ": " << error->reason << '\n';
     return 2;
   }
-  auto parsed = host::headless::ParseScript(std::get<std::string>(text));
+  auto parsed = host::headless::ParseScript(std::get<std::string>(std::move(text)));
   if (const auto* error = std::get_if<host::headless::ScriptError>(&parsed)) {
     std::cerr << options.script << ':' << error->line << ':' << error->column << ": "
               << error->message << '\n';

@@ -397,5 +397,36 @@ TEST(VirtualClock, ClockSecondsReadsTheVirtualTimeOfDayAcrossMidnight) {
   EXPECT_EQ(seconds, (std::vector<float>{8'639'998 / 100.0f, 0.0f}));
 }
 
+// A script may reach past what 64 bits of moments count: the layer's clock steps back
+// by whole days then, so the time of day and the ticks go on as if it had not.
+TEST(VirtualClock, APauseAcrossTheClocksWrapKeepsTheTickGrid) {
+  constexpr std::int64_t kHour = 3'600'000;
+  constexpr Moment kWrap = HeadlessHost::kWrapDays * screen::kMomentsPerDay;
+  // z every hour up to an hour before the wrap, p half a second before it, q 1.5 s after.
+  std::string script = "gap:" + std::to_string(kHour);
+  const std::int64_t hours = HeadlessHost::kWrapDays * 24 - 1;
+  for (std::int64_t i = 0; i < hours / 10000; ++i) script += " z*10000";
+  script += " z*" + std::to_string(hours % 10000);
+  script += " gap:" + std::to_string(kHour - 500) + " p gap:2000 q wait:1000";
+
+  Moment before_pause = 0, after_pause = 0, at_q = 0;
+  float clock_at_q = 0;
+  const int status = RunScript(script, [&](Screen& screen, HeadlessHost& host) {
+    while (screen.WaitKey() != "p") {}
+    before_pause = host.Now();
+    screen.Pause(1);
+    after_pause = host.Now();
+    EXPECT_EQ(screen.WaitKey(), "q");
+    at_q = host.Now();
+    clock_at_q = screen.ClockSeconds();
+    screen.Terminate();
+  }, 0);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(before_pause, kWrap - 500 * kMs);
+  EXPECT_EQ(after_pause, NthTickAfter(before_pause, 18) - kWrap);
+  EXPECT_EQ(at_q, 1500 * kMs);
+  EXPECT_EQ(clock_at_q, 1.5f);
+}
+
 }  // namespace
 }  // namespace taverin::host::headless

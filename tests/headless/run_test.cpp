@@ -91,10 +91,15 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 
 TEST(ExitStatus, ZeroWhenTheScriptRunsOut) {
   TempDir dir;
-  const Outcome outcome = RunScript(dir, "");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
+  // 2.2 million hours of presses: more than 64 bits of clock moments count.
+  std::string far = "gap:3600000";
+  for (int i = 0; i < 220; ++i) far += " Right*10000";
+  for (const std::string& script : {std::string(), far, "2 1 " + far}) {
+    const Outcome outcome = RunScript(dir, script);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+  }
 }
 
 TEST(ExitStatus, ZeroWhenTheGameEndsTheProgram) {
@@ -141,6 +146,14 @@ TEST(ExitStatus, TwoForABadScriptOnStandardInput) {
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "a # \x01\n");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_TRUE(outcome.err.starts_with("-:1:5: ")) << outcome.err;
+  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+}
+
+TEST(ExitStatus, TwoForAnEndlessStreamOfBadBytes) {
+  TempDir dir;
+  const Outcome outcome = RunTaverin(dir, {"--headless", "/dev/zero"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_TRUE(outcome.err.starts_with("/dev/zero:1:1: ")) << outcome.err;
   EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
 }
 

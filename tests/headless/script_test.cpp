@@ -10,8 +10,6 @@
 namespace taverin::host::headless {
 namespace {
 
-constexpr Moment kMs = screen::kMomentsPerMillisecond;
-
 // One press or shot of a script, with runs of presses written out.
 struct Happening {
   std::int64_t ms;
@@ -34,16 +32,24 @@ Script Parse(const std::string& text) {
   return std::get<Script>(std::move(parsed));
 }
 
+// The events of a script as a cursor walks them.
+std::vector<ScriptEvent> Events(const Script& script) {
+  std::vector<ScriptEvent> events;
+  for (ScriptCursor cursor(script); cursor.Current() != nullptr; cursor.Next()) {
+    events.push_back(*cursor.Current());
+  }
+  return events;
+}
+
 std::vector<Happening> Happenings(const Script& script) {
   std::vector<Happening> list;
-  for (const ScriptEvent& event : script.events) {
-    EXPECT_EQ(event.offset % kMs, 0);
+  for (const ScriptEvent& event : Events(script)) {
     if (event.kind == ScriptEvent::Kind::kShot) {
-      list.push_back({event.offset / kMs, "shot " + event.path});
+      list.push_back({event.offset_ms, "shot " + std::string(event.path)});
       continue;
     }
     for (int i = 0; i < event.count; ++i) {
-      list.push_back({(event.offset + i * event.interval) / kMs,
+      list.push_back({event.offset_ms + i * event.interval_ms,
                       "key " + std::to_string(event.key.code) + " " +
                           std::to_string(event.key.scan)});
     }
@@ -61,11 +67,11 @@ TEST(ScriptTokens, OnePrintableCharacterIsThePressOfTheKeyTypingIt) {
   // Every printable character but '#' (which starts a comment) is a key token.
   for (int c = 33; c < 127; ++c) {
     if (c == '#') continue;
-    const Script script = Parse(std::string(1, static_cast<char>(c)));
-    ASSERT_EQ(script.events.size(), 1u) << c;
-    EXPECT_EQ(script.events[0].kind, ScriptEvent::Kind::kKey);
-    EXPECT_EQ(script.events[0].key.code, c);
-    EXPECT_NE(script.events[0].key.code, 0);
+    const std::vector<ScriptEvent> events = Events(Parse(std::string(1, static_cast<char>(c))));
+    ASSERT_EQ(events.size(), 1u) << c;
+    EXPECT_EQ(events[0].kind, ScriptEvent::Kind::kKey);
+    EXPECT_EQ(events[0].key.code, c);
+    EXPECT_NE(events[0].key.code, 0);
   }
   const std::vector<Happening> keys = Happenings(Parse("1 y Y p Q ? *"));
   ASSERT_EQ(keys.size(), 7u);
@@ -106,7 +112,7 @@ TEST(ScriptTokens, CountedKeyIsThatManyPressesEachAGapApart) {
   const Script most = Parse("gap:1 Enter*10000");
   EXPECT_EQ(Happenings(most).size(), 10000u);
   EXPECT_EQ(Happenings(most).back().ms, 10000);
-  EXPECT_EQ(most.end, 10001 * kMs);
+  EXPECT_EQ(most.end_ms(), 10001);
 }
 
 TEST(ScriptTokens, GapSetsTheSpacingOfTheKeysThatFollow) {
@@ -145,20 +151,21 @@ TEST(ScriptTokens, WhiteSpaceAndCommentsSeparateTokens) {
                                     {1000, Key('b', 0x30)},
                                     {1500, Key('c', 0x2E)},
                                     {2000, Key('d', 0x20)}}));
-  EXPECT_TRUE(Parse("").events.empty());
-  EXPECT_TRUE(Parse("  \t\r\n # only a comment").events.empty());
+  EXPECT_TRUE(Events(Parse("")).empty());
+  EXPECT_TRUE(Events(Parse("  \t\r\n # only a comment")).empty());
 }
 
-// A script of many large counts is kept as runs, not press by press.
-TEST(ScriptTokens, LargeCountsStayCompact) {
+// A count is one run of presses, not a press at a time.
+TEST(ScriptTokens, LargeCountsAreRunsOfPresses) {
   std::string text = "gap:0 ";
   for (int i = 0; i < 100000; ++i) text += "a*10000 ";
   const Script script = Parse(text);
-  ASSERT_EQ(script.events.size(), 100000u);
+  const std::vector<ScriptEvent> events = Events(script);
+  ASSERT_EQ(events.size(), 100000u);
   std::int64_t presses = 0;
-  for (const ScriptEvent& event : script.events) presses += event.count;
+  for (const ScriptEvent& event : events) presses += event.count;
   EXPECT_EQ(presses, 1'000'000'000);
-  EXPECT_EQ(script.end, 0);
+  EXPECT_EQ(script.end_ms(), 0);
 }
 
 // --- Faults and their places ---
@@ -230,33 +237,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"CarriageReturnIsNoLineEnd", "a\r\rbad", 1, 4},
         BadScript{"CommentEndsAtLineFeed", "a # comment\n  q*0", 2, 3}));
 
-// The whole script must stay within a million hours of the start, so that no moment of
-// the run leaves the clock's range.
-TEST(ScriptLimits, TheTimelineEndsWithinAMillionHours) {
+// Gaps and counts at their largest reach beyond what 64 bits of clock moments can
+// count (about 2 million hours); such a script is still a script.
+TEST(ScriptLimits, FarReachingScriptsAreAccepted) {
   std::string text = "gap:3600000";
-  for (int i = 0; i < 99; ++i) text += " a*10000";
-  const Script longest = Parse(text);
-  EXPECT_EQ(longest.end, (99 * 10000 + 1) * Moment{3'600'000} * kMs);
+  for (int i = 0; i < 1000; ++i) text += " a*10000";
+  const Script longest = Parse(text + " wait:3600000");
+  EXPECT_EQ(longest.end_ms(), (1000 * 10000 + 2) * std::int64_t{3'600'000});
+  const std::vector<ScriptEvent> events = Events(longest);
+  ASSERT_EQ(events.size(), 1000u);
+  EXPECT_EQ(events.back().offset_ms, (999 * 10000 + 1) * std::int64_t{3'600'000});
+  EXPECT_EQ(events.back().interval_ms, 3'600'000);
+}
 
-  const auto parsed = ParseScript(text + "\n a*10000");
-  ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
-  EXPECT_EQ(std::get<ScriptError>(parsed).line, 2);
-  EXPECT_EQ(std::get<ScriptError>(parsed).column, 2);
+TEST(ScriptLimits, ALongFaultyTokenIsQuotedShort) {
+  for (const std::string& token : {std::string(100000, 'x'), std::string(100000, 'x') + "*2"}) {
+    const auto parsed = ParseScript("a\n " + token);
+    ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
+    const ScriptError& error = std::get<ScriptError>(parsed);
+    EXPECT_EQ(error.line, 2);
+    EXPECT_EQ(error.column, 2);
+    EXPECT_LT(error.message.size(), 100u) << error.message.substr(0, 200);
+  }
 }
 
 // --- Moments ---
 
 TEST(ScriptMoments, EmptyScriptEnds500MillisecondsAfterTheStart) {
-  EXPECT_EQ(Parse("").end, 500 * kMs);
-  EXPECT_EQ(Parse("gap:0").end, 0);
-  EXPECT_EQ(Parse("wait:20").end, 520 * kMs);
+  EXPECT_EQ(Parse("").end_ms(), 500);
+  EXPECT_EQ(Parse("gap:0").end_ms(), 0);
+  EXPECT_EQ(Parse("wait:20").end_ms(), 520);
 }
 
 TEST(ScriptMoments, DefaultGapIs500) {
   const Script script = Parse("a b");
   EXPECT_EQ(Happenings(script),
             (std::vector<Happening>{{500, Key('a', 0x1E)}, {1000, Key('b', 0x30)}}));
-  EXPECT_EQ(script.end, 1500 * kMs);
+  EXPECT_EQ(script.end_ms(), 1500);
 }
 
 TEST(ScriptMoments, ShotFallsWhereAKeyWrittenInItsPlaceWouldBePressed) {
@@ -283,11 +300,11 @@ TEST(ScriptMoments, WaitBeforeAShotDelaysItAndWaitAfterItDoesNot) {
 }
 
 TEST(ScriptMoments, EndIsWhereAKeyAfterTheLastTokenWouldBePressed) {
-  EXPECT_EQ(Parse("a shot:s.png").end, 1000 * kMs);
-  EXPECT_EQ(Parse("gap:200 a*3 shot:s.txt").end, 800 * kMs);
-  EXPECT_EQ(Parse("a gap:0").end, 500 * kMs);
-  EXPECT_EQ(Parse("a wait:7").end, 1007 * kMs);
-  EXPECT_EQ(Parse("a gap:10 wait:7").end, 517 * kMs);
+  EXPECT_EQ(Parse("a shot:s.png").end_ms(), 1000);
+  EXPECT_EQ(Parse("gap:200 a*3 shot:s.txt").end_ms(), 800);
+  EXPECT_EQ(Parse("a gap:0").end_ms(), 500);
+  EXPECT_EQ(Parse("a wait:7").end_ms(), 1007);
+  EXPECT_EQ(Parse("a gap:10 wait:7").end_ms(), 517);
 }
 
 TEST(ScriptMoments, EventsAtOneMomentKeepTheirWrittenOrder) {

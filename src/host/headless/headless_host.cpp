@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <string>
 #include <utility>
 
 #include "host/shot/shot.h"
@@ -17,18 +18,27 @@ namespace taverin::host::headless {
 
 using screen::kMomentsPerMillisecond;
 
+namespace {
+
+constexpr std::int64_t kMsPerDay = 86'400'000;
+
+}  // namespace
+
 HeadlessHost::HeadlessHost(Script script, Moment start)
-    : script_(std::move(script)), now_(start), end_(start + script_.end) {
-  // Offsets become moments of the clock once, here.
-  for (ScriptEvent& event : script_.events) event.offset += start;
-}
+    : script_(std::move(script)),
+      cursor_(script_),
+      start_{start / kMomentsPerMillisecond, start % kMomentsPerMillisecond},
+      end_(AfterStart(script_.end_ms())),
+      now_(start_) {}
 
 void HeadlessHost::Attach(const screen::Display& display, KeySink& keys) {
   display_ = &display;
   keys_ = &keys;
 }
 
-Moment HeadlessHost::Now() { return now_; }
+Moment HeadlessHost::Now() {
+  return now_.ms % (kWrapDays * kMsPerDay) * kMomentsPerMillisecond + now_.part;
+}
 
 void HeadlessHost::Deliver() {
   queue_full_ = false;
@@ -37,24 +47,27 @@ void HeadlessHost::Deliver() {
 
 void HeadlessHost::AfterPoll(bool idle) {
   queue_full_ = false;
-  now_ += kMomentsPerMillisecond;
+  ++now_.ms;
   if (idle) {
     // Polling an empty keyboard 1 ms at a time finds nothing until the first step that
     // reaches the next event, so go straight to that step.
-    const Moment target = NextMoment();
-    if (target > now_) {
-      const Moment steps = (target - now_ + kMomentsPerMillisecond - 1) / kMomentsPerMillisecond;
-      now_ += steps * kMomentsPerMillisecond;
-    }
+    const Instant target = NextInstant();
+    if (target > now_) now_.ms = target.ms + (now_.part >= target.part ? 0 : 1);
   }
   DeliverDue();
 }
 
-bool HeadlessHost::Wait(std::optional<Moment> until) {
+bool HeadlessHost::Wait(std::optional<Moment> until_moment) {
   queue_full_ = false;
+  // The end of a pause, as far after now as the layer asked.
+  std::optional<Instant> until;
+  if (until_moment) {
+    const Moment later = std::max<Moment>(0, *until_moment - Now()) + now_.part;
+    until = Instant{now_.ms + later / kMomentsPerMillisecond, later % kMomentsPerMillisecond};
+  }
   for (;;) {
     if (queue_full_) DropPressesBefore(until ? std::min(*until, end_) : end_);
-    const Moment next = NextMoment();
+    const Instant next = NextInstant();
     if (until && *until <= next) {
       now_ = std::max(now_, *until);
       DeliverDue();
@@ -65,54 +78,54 @@ bool HeadlessHost::Wait(std::optional<Moment> until) {
   }
 }
 
-Moment HeadlessHost::NextMoment() const {
-  if (next_ >= script_.events.size()) return end_;
-  const ScriptEvent& event = script_.events[next_];
-  return event.offset + presses_done_ * event.interval;
+HeadlessHost::Instant HeadlessHost::NextInstant() const {
+  const ScriptEvent* event = cursor_.Current();
+  if (event == nullptr) return end_;
+  return AfterStart(event->offset_ms + presses_done_ * event->interval_ms);
 }
 
 void HeadlessHost::NextEvent() {
-  ++next_;
+  cursor_.Next();
   presses_done_ = 0;
 }
 
-void HeadlessHost::DropPressesBefore(Moment limit) {
-  if (next_ >= script_.events.size()) return;
-  const ScriptEvent& event = script_.events[next_];
-  if (event.kind != ScriptEvent::Kind::kKey) return;
-  const Moment first = event.offset + presses_done_ * event.interval;
-  if (first >= limit) return;
-  const std::int64_t left = event.count - presses_done_;
+void HeadlessHost::DropPressesBefore(Instant limit) {
+  const ScriptEvent* event = cursor_.Current();
+  if (event == nullptr || event->kind != ScriptEvent::Kind::kKey) return;
+  const std::int64_t first = event->offset_ms + presses_done_ * event->interval_ms;
+  // The presses fall on whole milliseconds after the start: those before `limit` are
+  // the ones before this many milliseconds after the start.
+  const std::int64_t bound = limit.ms - start_.ms + (limit.part > start_.part ? 1 : 0);
+  if (first >= bound) return;
+  const std::int64_t left = event->count - presses_done_;
   const std::int64_t before =
-      event.interval == 0 ? left : std::min(left, (limit - 1 - first) / event.interval + 1);
+      event->interval_ms == 0 ? left : std::min(left, (bound - 1 - first) / event->interval_ms + 1);
   presses_done_ += static_cast<std::int32_t>(before);
-  if (presses_done_ == event.count) NextEvent();
+  if (presses_done_ == event->count) NextEvent();
 }
 
 bool HeadlessHost::DeliverDue() {
   const bool ending = now_ >= end_;
   bool queued = false;
-  while (next_ < script_.events.size()) {
-    const ScriptEvent& event = script_.events[next_];
-    const Moment moment = event.offset + presses_done_ * event.interval;
-    if (moment > now_) break;
-    if (event.kind == ScriptEvent::Kind::kShot) {
-      Shoot(event);
+  while (const ScriptEvent* event = cursor_.Current()) {
+    if (AfterStart(event->offset_ms + presses_done_ * event->interval_ms) > now_) break;
+    if (event->kind == ScriptEvent::Kind::kShot) {
+      Shoot(*event);
       NextEvent();
       continue;
     }
     if (ending || queue_full_) {
       // Presses that nobody will read, or that a full queue would drop: all of this
       // run's presses due by now go at once.
-      DropPressesBefore(now_ + 1);
+      DropPressesBefore({now_.ms, now_.part + 1});
       continue;
     }
-    if (keys_ != nullptr && keys_->Press(event.key)) {
+    if (keys_ != nullptr && keys_->Press(event->key)) {
       queued = true;
     } else {
       queue_full_ = true;
     }
-    if (++presses_done_ == event.count) NextEvent();
+    if (++presses_done_ == event->count) NextEvent();
   }
   if (ending) throw screen::ProgramEnd{0};
   return queued;
@@ -123,7 +136,7 @@ void HeadlessHost::Shoot(const ScriptEvent& shot) {
   if (display_ == nullptr) {
     fault = "there is no screen to write";
   } else {
-    fault = shot::WriteShot(*display_, shot.path);
+    fault = shot::WriteShot(*display_, std::string(shot.path));
   }
   if (fault) {
     std::cerr << shot.path << ": " << *fault << std::endl;
@@ -154,7 +167,18 @@ std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {
       if (fd != STDIN_FILENO) close(fd);
       return ReadError{std::strerror(error)};
     }
-    text.append(buffer, static_cast<std::size_t>(got));
+    const char* const begin = buffer;
+    const char* const end = buffer + got;
+    const char* const bad = std::find_if(begin, end, [](char byte) {
+      return IsBadControl(static_cast<unsigned char>(byte));
+    });
+    const char* const last = bad == end ? end : bad + 1;
+    if (text.size() + static_cast<std::size_t>(last - begin) > kMaxScriptBytes) {
+      if (fd != STDIN_FILENO) close(fd);
+      return ReadError{"longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+    }
+    text.append(begin, last);
+    if (bad != end) break;
   }
   if (fd != STDIN_FILENO) close(fd);
   return text;

@@ -18,30 +18,51 @@ class HeadlessHost : public Host {
  public:
   // `start` is the moment the virtual clock starts at (the time of day of --time).
   HeadlessHost(Script script, Moment start);
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   void Attach(const screen::Display& display, KeySink& keys) override;
+  // The clock as the layer sees it. A script may reach further than 64 bits of moments
+  // can count, so after kWrapDays of virtual time the moment steps back by exactly that
+  // many days: the time of day and the ticks stay as they were, and the layer keeps no
+  // moment across a host call except the end of a pause, which Wait takes relative to
+  // the moment it is called at.
   Moment Now() override;
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
 
+  static constexpr std::int64_t kWrapDays = 40'000;
+
  private:
-  // The moment of the next press or shot still to come, or of the end of the script.
-  Moment NextMoment() const;
+  // A moment of the run that does not wrap: whole milliseconds since the midnight
+  // before the start, and the part of a millisecond after them (a tick falls between
+  // two milliseconds).
+  struct Instant {
+    std::int64_t ms = 0;
+    Moment part = 0;  // 0 to kMomentsPerMillisecond - 1
+    auto operator<=>(const Instant&) const = default;
+  };
+
+  // The instant of a press or shot `offset_ms` after the start.
+  Instant AfterStart(std::int64_t offset_ms) const { return {start_.ms + offset_ms, start_.part}; }
+  // The instant of the next press or shot still to come, or of the end of the script.
+  Instant NextInstant() const;
   // Writes the shots and queues the presses due by the clock, in script order, and
   // ends the run when the clock has reached the end. True when a press was queued.
   bool DeliverDue();
   // While the key queue is full nothing takes from it until the call returns, so the
   // presses of the current run before `limit` would all be dropped: skip them at once.
-  void DropPressesBefore(Moment limit);
+  void DropPressesBefore(Instant limit);
   void Shoot(const ScriptEvent& shot);
   void NextEvent();
 
   Script script_;
-  Moment now_;
-  Moment end_;
-  std::size_t next_ = 0;          // the next event of the script
+  ScriptCursor cursor_;            // the next event of the script
   std::int32_t presses_done_ = 0;  // of the next event, when it is a run of presses
+  Instant start_;
+  Instant end_;
+  Instant now_;
   // The key queue refused a press during the current host call.
   bool queue_full_ = false;
   const screen::Display* display_ = nullptr;
@@ -53,9 +74,14 @@ int RunHeadless(Script script, Moment start, screen::Adapter adapter,
                 const std::function<void(screen::Screen&)>& program);
 
 // A script file read whole; "-" is standard input.
+// Reading stops at the first control byte that no script may hold (the script is
+// refused at or before it anyway), so an endless stream of such bytes is no trouble.
 struct ReadError {
   std::string reason;
 };
 std::variant<std::string, ReadError> ReadScriptText(const std::string& name);
+
+// The longest script read, in bytes.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
 
 }  // namespace taverin::host::headless

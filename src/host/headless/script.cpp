@@ -50,11 +50,6 @@ bool IsWhiteSpace(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
 }
 
-// Control bytes other than white space are refused everywhere, comments included.
-bool IsBadControl(unsigned char byte) {
-  return (byte < 32 && !IsWhiteSpace(byte)) || byte == 127;
-}
-
 // Decimal digits only; leading zeros are allowed, so a long run of them is still a
 // small number.
 std::optional<std::int64_t> ParseNumber(std::string_view digits, std::int64_t max) {
@@ -76,88 +71,146 @@ bool EndsWith(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The timeline as the tokens build it, in milliseconds after the start.
-class Timeline {
- public:
-  std::int64_t NextKey() const { return previous_key_ + gap_ + waits_; }
+// A token as written, for an error message: long ones are cut short.
+std::string Quoted(std::string_view token) {
+  constexpr std::size_t kLongest = 40;
+  if (token.size() <= kLongest) return "'" + std::string(token) + "'";
+  return "'" + std::string(token.substr(0, kLongest)) + "...'";
+}
 
-  void AddPresses(Script& script, KeyPress key, std::int64_t count) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::kKey;
-    event.offset = NextKey() * screen::kMomentsPerMillisecond;
-    event.key = key;
-    event.count = static_cast<std::int32_t>(count);
-    event.interval = gap_ * screen::kMomentsPerMillisecond;
-    previous_key_ = NextKey() + (count - 1) * gap_;
-    waits_ = 0;
-    script.events.push_back(std::move(event));
-  }
+void AddPresses(Timeline& timeline, KeyPress key, std::int64_t count,
+                std::optional<ScriptEvent>& event) {
+  event.emplace();
+  event->kind = ScriptEvent::Kind::kKey;
+  event->offset_ms = timeline.NextKeyMs();
+  event->key = key;
+  event->count = static_cast<std::int32_t>(count);
+  event->interval_ms = timeline.gap_ms;
+  timeline.previous_key_ms = timeline.NextKeyMs() + (count - 1) * timeline.gap_ms;
+  timeline.waits_ms = 0;
+}
 
-  void AddShot(Script& script, std::string_view path) {
-    ScriptEvent event;
-    event.kind = ScriptEvent::Kind::kShot;
-    event.offset = NextKey() * screen::kMomentsPerMillisecond;
-    event.path = std::string(path);
-    script.events.push_back(std::move(event));
-  }
-
-  void SetGap(std::int64_t gap) { gap_ = gap; }
-  void AddWait(std::int64_t wait) { waits_ += wait; }
-
- private:
-  std::int64_t previous_key_ = 0;
-  std::int64_t gap_ = 500;
-  std::int64_t waits_ = 0;
-};
-
-// Adds one token to the script; the reason when it is not a token.
-std::optional<std::string> AddToken(std::string_view token, Timeline& timeline,
-                                    Script& script) {
+// Reads one token into the timeline: `event` gets the presses or the shot it makes,
+// if any. The reason when it is not a token.
+std::optional<std::string> ReadToken(std::string_view token, Timeline& timeline,
+                                     std::optional<ScriptEvent>& event) {
   constexpr std::string_view kShot = "shot:";
   constexpr std::string_view kGap = "gap:";
   constexpr std::string_view kWait = "wait:";
 
+  event.reset();
   if (token.starts_with(kShot)) {
     const std::string_view path = token.substr(kShot.size());
     if (path.empty()) return "shot: needs a path";
     if (!EndsWith(path, ".png") && !EndsWith(path, ".txt")) {
       return "a shot's path must end in .png or .txt";
     }
-    timeline.AddShot(script, path);
+    event.emplace();
+    event->kind = ScriptEvent::Kind::kShot;
+    event->offset_ms = timeline.NextKeyMs();
+    event->path = path;
     return std::nullopt;
   }
   if (token.size() > 1) {
     if (const std::size_t star = token.rfind('*'); star != std::string_view::npos) {
       const std::optional<KeyPress> key = KeyOfToken(token.substr(0, star));
-      if (!key) return "'" + std::string(token.substr(0, star)) + "' before '*' is not a key";
+      if (!key) return Quoted(token.substr(0, star)) + " before '*' is not a key";
       const std::optional<std::int64_t> count =
           ParseNumber(token.substr(star + 1), kMaxPresses);
       if (!count || *count < 1) return "the count after '*' must be 1 to 10000";
-      timeline.AddPresses(script, *key, *count);
+      AddPresses(timeline, *key, *count, event);
       return std::nullopt;
     }
   }
   if (token.starts_with(kGap)) {
     const std::optional<std::int64_t> gap = ParseNumber(token.substr(kGap.size()), kMaxMilliseconds);
     if (!gap) return "gap: takes 0 to 3600000 milliseconds";
-    timeline.SetGap(*gap);
+    timeline.gap_ms = *gap;
     return std::nullopt;
   }
   if (token.starts_with(kWait)) {
     const std::optional<std::int64_t> wait =
         ParseNumber(token.substr(kWait.size()), kMaxMilliseconds);
     if (!wait) return "wait: takes 0 to 3600000 milliseconds";
-    timeline.AddWait(*wait);
+    timeline.waits_ms += *wait;
     return std::nullopt;
   }
   if (const std::optional<KeyPress> key = KeyOfToken(token)) {
-    timeline.AddPresses(script, *key, 1);
+    AddPresses(timeline, *key, 1, event);
     return std::nullopt;
   }
-  return "unknown token '" + std::string(token) + "'";
+  return "unknown token " + Quoted(token);
+}
+
+// Where the lexer stands in the text; lines and columns count from 1.
+struct Place {
+  std::size_t at = 0;
+  int line = 1;
+  int column = 1;
+};
+
+struct Token {
+  std::string_view text;
+  int line = 0;
+  int column = 0;
+};
+
+struct EndOfText {};
+
+// The next token after `place`, skipping white space and comments; a bad byte is an
+// error where the contract puts it: at the byte in a comment, at the token's start
+// otherwise.
+std::variant<Token, EndOfText, ScriptError> NextToken(std::string_view text, Place& place) {
+  const auto advance = [&] {
+    if (text[place.at] == '\n') {
+      ++place.line;
+      place.column = 1;
+    } else {
+      ++place.column;
+    }
+    ++place.at;
+  };
+
+  while (place.at < text.size()) {
+    const auto byte = static_cast<unsigned char>(text[place.at]);
+    if (IsWhiteSpace(byte)) {
+      advance();
+      continue;
+    }
+    if (byte == '#') {
+      while (place.at < text.size() && text[place.at] != '\n') {
+        if (IsBadControl(static_cast<unsigned char>(text[place.at]))) {
+          return ScriptError{place.line, place.column, "control character in a comment"};
+        }
+        advance();
+      }
+      continue;
+    }
+
+    const Token token_start{{}, place.line, place.column};
+    const std::size_t start = place.at;
+    bool bad_byte = false;
+    while (place.at < text.size() && !IsWhiteSpace(static_cast<unsigned char>(text[place.at])) &&
+           text[place.at] != '#') {
+      const auto c = static_cast<unsigned char>(text[place.at]);
+      if (c < 32 || c >= 127) bad_byte = true;
+      advance();
+    }
+    if (bad_byte) {
+      return ScriptError{token_start.line, token_start.column,
+                         "control character or non-ASCII byte outside a comment"};
+    }
+    return Token{text.substr(start, place.at - start), token_start.line, token_start.column};
+  }
+  return EndOfText{};
 }
 
 }  // namespace
+
+// Control bytes other than white space are refused everywhere, comments included.
+bool IsBadControl(unsigned char byte) {
+  return (byte < 32 && !IsWhiteSpace(byte)) || byte == 127;
+}
 
 std::optional<KeyPress> KeyOfToken(std::string_view token) {
   if (token.size() == 1) {
@@ -171,64 +224,46 @@ std::optional<KeyPress> KeyOfToken(std::string_view token) {
   return std::nullopt;
 }
 
-std::variant<Script, ScriptError> ParseScript(std::string_view text) {
-  Script script;
+std::variant<Script, ScriptError> ParseScript(std::string text) {
   Timeline timeline;
-  int line = 1;
-  int column = 1;
-  std::size_t at = 0;
-
-  const auto advance = [&] {
-    if (text[at] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
+  std::optional<ScriptEvent> event;
+  Place place;
+  for (;;) {
+    auto next = NextToken(text, place);
+    if (auto* error = std::get_if<ScriptError>(&next)) return std::move(*error);
+    if (std::holds_alternative<EndOfText>(next)) break;
+    const Token& token = std::get<Token>(next);
+    if (std::optional<std::string> fault = ReadToken(token.text, timeline, event)) {
+      return ScriptError{token.line, token.column, std::move(*fault)};
     }
-    ++at;
-  };
-
-  while (at < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    if (IsWhiteSpace(byte)) {
-      advance();
-      continue;
-    }
-    if (byte == '#') {
-      while (at < text.size() && text[at] != '\n') {
-        if (IsBadControl(static_cast<unsigned char>(text[at]))) {
-          return ScriptError{line, column, "control character in a comment"};
-        }
-        advance();
-      }
-      continue;
-    }
-
-    const int token_line = line;
-    const int token_column = column;
-    const std::size_t start = at;
-    bool bad_byte = false;
-    while (at < text.size() && !IsWhiteSpace(static_cast<unsigned char>(text[at])) &&
-           text[at] != '#') {
-      const auto c = static_cast<unsigned char>(text[at]);
-      if (c < 32 || c >= 127) bad_byte = true;
-      advance();
-    }
-    if (bad_byte) {
-      return ScriptError{token_line, token_column,
-                         "control character or non-ASCII byte outside a comment"};
-    }
-    if (std::optional<std::string> fault =
-            AddToken(text.substr(start, at - start), timeline, script)) {
-      return ScriptError{token_line, token_column, std::move(*fault)};
-    }
-    if (timeline.NextKey() > kMaxScriptMilliseconds) {
-      return ScriptError{token_line, token_column,
-                         "the script reaches past a million hours after the start"};
+    if (timeline.NextKeyMs() > kMaxScriptMilliseconds) {
+      return ScriptError{token.line, token.column,
+                         "the script reaches too far after the start"};
     }
   }
-  script.end = timeline.NextKey() * screen::kMomentsPerMillisecond;
+  Script script;
+  script.end_ms_ = timeline.NextKeyMs();
+  script.text_ = std::move(text);
   return script;
+}
+
+ScriptCursor::ScriptCursor(const Script& script) : text_(script.text()) { Next(); }
+
+void ScriptCursor::Next() {
+  has_event_ = false;
+  Place place{at_, 1, 1};
+  std::optional<ScriptEvent> event;
+  for (;;) {
+    const auto next = NextToken(text_, place);
+    // The script was accepted whole, so there are no errors left to meet.
+    const Token* token = std::get_if<Token>(&next);
+    if (token == nullptr) break;
+    if (ReadToken(token->text, timeline_, event) || !event) continue;
+    event_ = *event;
+    has_event_ = true;
+    break;
+  }
+  at_ = place.at;
 }
 
 }  // namespace taverin::host::headless

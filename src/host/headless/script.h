@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 #include "host/host.h"
 
@@ -15,21 +14,15 @@ namespace taverin::host::headless {
 struct ScriptEvent {
   enum class Kind { kKey, kShot };
   Kind kind = Kind::kKey;
-  // Moments after the start of the run (whole milliseconds, in Moment units). For a
-  // run of presses, the moment of its first press.
-  Moment offset = 0;
-  KeyPress key;      // kKey
-  std::string path;  // kShot, as written in the script
+  // Milliseconds after the start of the run. For a run of presses, its first press.
+  std::int64_t offset_ms = 0;
+  KeyPress key;           // kKey
+  std::string_view path;  // kShot, as written in the script (a view into its text)
 
-  // kKey: KEY*N is one event of N presses, `interval` apart, so that a script of many
-  // large counts stays small in memory. A plain key is a run of one.
+  // kKey: KEY*N is one event of N presses, `interval_ms` apart, so that a run walks
+  // large counts at once. A plain key is a run of one.
   std::int32_t count = 1;
-  Moment interval = 0;
-};
-
-struct Script {
-  std::vector<ScriptEvent> events;  // in script order; offsets never decrease
-  Moment end = 0;                   // the end of the script, after the start
+  std::int64_t interval_ms = 0;
 };
 
 struct ScriptError {
@@ -38,17 +31,64 @@ struct ScriptError {
   std::string message;
 };
 
+// A script that ParseScript accepted: its text, walked again by a ScriptCursor as the
+// run goes, so that a run holds no more of the script than its text.
+class Script {
+ public:
+  Script() = default;
+
+  // The end of the script, in milliseconds after the start.
+  std::int64_t end_ms() const { return end_ms_; }
+  const std::string& text() const { return text_; }
+
+ private:
+  friend std::variant<Script, ScriptError> ParseScript(std::string text);
+  std::string text_;
+  std::int64_t end_ms_ = 0;
+};
+
+// The moments the tokens read so far have reached, in milliseconds after the start.
+struct Timeline {
+  std::int64_t previous_key_ms = 0;  // the start, before the first key
+  std::int64_t gap_ms = 500;
+  std::int64_t waits_ms = 0;  // written since the previous key
+
+  // The moment of a key (or a shot) written next.
+  std::int64_t NextKeyMs() const { return previous_key_ms + gap_ms + waits_ms; }
+};
+
 // The longest count of KEY*N and the longest gap or wait, in milliseconds.
 inline constexpr std::int64_t kMaxPresses = 10'000;
 inline constexpr std::int64_t kMaxMilliseconds = 3'600'000;
-// How far after the start a script may reach: a million hours. Far beyond any real
-// run, and it keeps every moment of the run well inside the clock's 64-bit range.
-inline constexpr std::int64_t kMaxScriptMilliseconds = 3'600'000'000'000;
+// How far after the start a script may reach: some thirty million years, beyond what
+// any script short of hundreds of megabytes can write, and well inside 64 bits.
+inline constexpr std::int64_t kMaxScriptMilliseconds = 1'000'000'000'000'000'000;
 
 // Parses a whole script; nothing of a bad script is kept.
-std::variant<Script, ScriptError> ParseScript(std::string_view text);
+std::variant<Script, ScriptError> ParseScript(std::string text);
+
+// A control byte that no script may hold, not even in a comment.
+bool IsBadControl(unsigned char byte);
 
 // The key press a key token stands for ("a", "Enter", "F11"), if it is one.
 std::optional<KeyPress> KeyOfToken(std::string_view token);
+
+// Walks the presses and shots of an accepted script in script order.
+class ScriptCursor {
+ public:
+  // `script` must outlive the cursor.
+  explicit ScriptCursor(const Script& script);
+
+  // The current event, or nullptr after the last one.
+  const ScriptEvent* Current() const { return has_event_ ? &event_ : nullptr; }
+  void Next();
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+  Timeline timeline_;
+  ScriptEvent event_;
+  bool has_event_ = false;
+};
 
 }  // namespace taverin::host::headless
