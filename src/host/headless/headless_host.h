@@ -23,10 +23,10 @@ class HeadlessHost : public Host {
 
   void Attach(const screen::Display& display, KeySink& keys) override;
   // The clock as the layer sees it. A script may reach further than 64 bits of moments
-  // can count, so after kWrapDays of virtual time the moment steps back by exactly that
-  // many days: the time of day and the ticks stay as they were, and the layer keeps no
-  // moment across a host call except the end of a pause, which Wait takes relative to
-  // the moment it is called at.
+  // can count, so kWrapDays after the midnight before the start the moment steps back
+  // by exactly that many days: the time of day and the ticks stay as they were, and the
+  // layer keeps no moment across a host call but the end of a pause, which Wait takes
+  // relative to the moment it is called at.
   Moment Now() override;
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
@@ -73,9 +73,10 @@ class HeadlessHost : public Host {
 int RunHeadless(Script script, Moment start, screen::Adapter adapter,
                 const std::function<void(screen::Screen&)>& program);
 
-// A script file read whole; "-" is standard input.
-// Reading stops at the first control byte that no script may hold (the script is
-// refused at or before it anyway), so an endless stream of such bytes is no trouble.
+// A script file read whole; "-" is standard input. Reading stops after the first
+// control byte that no script may hold (the script is refused at or before it anyway),
+// so an endless stream of such bytes is no trouble; a longer script than
+// kMaxScriptBytes is refused.
 struct ReadError {
   std::string reason;
 };
