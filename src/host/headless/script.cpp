@@ -157,9 +157,8 @@ struct Token {
 
 struct EndOfText {};
 
-// The next token after `place`, skipping white space and comments; a bad byte is an
-// error where the contract puts it: at the byte in a comment, at the token's start
-// otherwise.
+// The next token after `place`, skipping white space and comments. A bad byte is
+// reported at the byte itself in a comment, and at the start of its token elsewhere.
 std::variant<Token, EndOfText, ScriptError> NextToken(std::string_view text, Place& place) {
   const auto advance = [&] {
     if (text[place.at] == '\n') {
