@@ -43,7 +43,10 @@ class Host {
   // Both outlive the host's use of them.
   virtual void Attach(const screen::Display& display, KeySink& keys) = 0;
 
-  // The current moment on the host's clock (see moment.h). Never goes backwards.
+  // The current moment on the host's clock (see moment.h). It does not go backwards
+  // within a run, except by whole days after tens of thousands of days of a virtual
+  // clock, which leaves the time of day and the tick grid as they were; so the layer
+  // keeps no moment from one host call to the next but the deadline it passes to Wait.
   virtual Moment Now() = 0;
 
   // Hands to the layer everything due by Now(): key presses into the sink and, for a
