@@ -10,13 +10,13 @@ namespace {
 
 enum class Name { kHeadless, kTime, kAdapter, kHelp, kVersion };
 
-struct OptionSpec {
+struct KnownOption {
   std::string_view text;
   Name name;
   bool takes_value;
 };
 
-constexpr std::array<OptionSpec, 5> kOptions{{
+constexpr std::array<KnownOption, 5> kOptions{{
     {"--headless", Name::kHeadless, true},
     {"--time", Name::kTime, true},
     {"--adapter", Name::kAdapter, true},
@@ -24,8 +24,8 @@ constexpr std::array<OptionSpec, 5> kOptions{{
     {"--version", Name::kVersion, false},
 }};
 
-const OptionSpec* FindOption(std::string_view text) {
-  for (const OptionSpec& option : kOptions) {
+const KnownOption* FindOption(std::string_view text) {
+  for (const KnownOption& option : kOptions) {
     if (option.text == text) return &option;
   }
   return nullptr;
@@ -35,7 +35,7 @@ const OptionSpec* FindOption(std::string_view text) {
 // an argument follows), or something that is neither.
 struct Item {
   std::string_view text;
-  const OptionSpec* option = nullptr;
+  const KnownOption* option = nullptr;
   std::optional<std::string_view> value;
 };
 
@@ -152,7 +152,7 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   return options;
 }
 
-std::string_view VersionText() { return "taverin 1.0.0\n"; }
+std::string_view VersionText() { return "taverin " TAVERIN_VERSION "\n"; }
 
 std::string_view UsageText() {
   return "usage: taverin [--adapter vga|ega]\n"
@@ -161,19 +161,19 @@ std::string_view UsageText() {
 }
 
 std::string_view HelpText() {
-  return "usage: taverin [--adapter vga|ega]\n"
-         "       taverin --headless SCRIPT [--time HH:MM:SS.hh] [--adapter vga|ega]\n"
-         "       taverin --help | --version\n"
-         "\n"
-         "Reversi on a 10 by 10 board, in a window or driven by a script.\n"
-         "\n"
-         "  --adapter vga|ega   the display adapter to stand for (default vga)\n"
-         "  --headless SCRIPT   run without a window: SCRIPT (a path, or - for standard\n"
-         "                      input) presses the keys and writes shots\n"
-         "  --time HH:MM:SS.hh  the time of day the virtual clock starts at, with\n"
-         "                      --headless only (default 12:00:00.00)\n"
-         "  --help              show this text\n"
-         "  --version           show the version\n";
+  // The help begins with the usage lines an error is followed by.
+  static const std::string text = std::string(UsageText()) +
+      "\n"
+      "Reversi on a 10 by 10 board, in a window or driven by a script.\n"
+      "\n"
+      "  --adapter vga|ega   the display adapter to stand for (default vga)\n"
+      "  --headless SCRIPT   run without a window: SCRIPT (a path, or - for standard\n"
+      "                      input) presses the keys and writes shots\n"
+      "  --time HH:MM:SS.hh  the time of day the virtual clock starts at, with\n"
+      "                      --headless only (default 12:00:00.00)\n"
+      "  --help              show this text\n"
+      "  --version           show the version\n";
+  return text;
 }
 
 }  // namespace taverin::cli
