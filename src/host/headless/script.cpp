@@ -67,10 +67,6 @@ std::optional<std::int64_t> ParseNumber(std::string_view digits, std::int64_t ma
   return value;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 // A token as written, for an error message: long ones are cut short.
 std::string Quoted(std::string_view token) {
   constexpr std::size_t kLongest = 40;
@@ -102,7 +98,7 @@ std::optional<std::string> ReadToken(std::string_view token, Timeline& timeline,
   if (token.starts_with(kShot)) {
     const std::string_view path = token.substr(kShot.size());
     if (path.empty()) return "shot: needs a path";
-    if (!EndsWith(path, ".png") && !EndsWith(path, ".txt")) {
+    if (!path.ends_with(".png") && !path.ends_with(".txt")) {
       return "a shot's path must end in .png or .txt";
     }
     event.emplace();

@@ -99,10 +99,6 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::string_view
   return std::nullopt;
 }
 
-bool EndsWith(std::string_view text, std::string_view end) {
-  return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
@@ -149,14 +145,14 @@ std::string TextOf(const screen::Display& display) {
 }
 
 std::optional<std::string> WriteShot(const screen::Display& display, const std::string& path) {
-  if (EndsWith(path, ".txt")) {
+  if (path.ends_with(".txt")) {
     if (display.IsGraphics()) {
       return "a .txt shot needs the text mode, but the screen is in graphics mode " +
              std::to_string(display.Mode());
     }
     return ReplaceFile(path, TextOf(display));
   }
-  if (EndsWith(path, ".png")) {
+  if (path.ends_with(".png")) {
     const std::vector<std::uint8_t> png = EncodePng(display);
     if (png.empty()) return "the picture could not be encoded";
     return ReplaceFile(path,
