@@ -108,7 +108,7 @@ bool HeadlessHost::DeliverDue() {
   const bool ending = now_ >= end_;
   bool queued = false;
   while (const ScriptEvent* event = cursor_.Current()) {
-    if (AfterStart(event->offset_ms + presses_done_ * event->interval_ms) > now_) break;
+    if (NextInstant() > now_) break;
     if (event->kind == ScriptEvent::Kind::kShot) {
       Shoot(*event);
       NextEvent();
