@@ -7,11 +7,6 @@
 #include "screen/screen.h"
 
 namespace taverin::screen {
-namespace {
-
-constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
-
-}  // namespace
 
 void Screen::RequireGraphics(std::string_view place) {
   if (mode_ == 0) Fail(kIllegalFunctionCall, place);
@@ -160,10 +155,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   std::size_t head = 0;
   std::size_t count = 0;
   const auto push = [&](int row, int first, int last, int direction) {
-    if (count == queue.size()) {
-      Touch();
-      Fail("Out of memory", "FloodFill");
-    }
+    if (count == queue.size()) Fail("Out of memory", "FloodFill");
     queue[(head + count) % queue.size()] = {
         static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
         static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};

@@ -9,7 +9,6 @@
 namespace taverin::screen {
 namespace {
 
-constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 // The rows that scroll; row 25 lies below them and is reached only by moving there.
 constexpr int kTextAreaRows = 24;
 constexpr std::uint8_t kBlankCell = ' ';
@@ -54,6 +53,9 @@ void Screen::BeginCall() { last_call_was_empty_poll_ = false; }
 void Screen::BlankScreen() {
   pixels_.fill(0);
   text_.fill(kBlankCell);
+  cursor_row_ = 1;
+  cursor_column_ = 1;
+  Touch();
 }
 
 // Modes and text.
@@ -77,9 +79,6 @@ void Screen::SetScreenMode(int mode, std::optional<int> colour_switch,
   mode_ = mode;
   BlankScreen();
   text_colour_ = mode == 0 ? kTextModeForeground : 15;
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  Touch();
 }
 
 void Screen::SetTextGrid(int columns, int rows) {
@@ -89,17 +88,11 @@ void Screen::SetTextGrid(int columns, int rows) {
   }
   columns_ = columns;
   BlankScreen();
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  Touch();
 }
 
 void Screen::ClearScreen() {
   BeginCall();
   BlankScreen();
-  cursor_row_ = 1;
-  cursor_column_ = 1;
-  Touch();
 }
 
 void Screen::MoveTextCursor(int row, int column) {

@@ -187,6 +187,8 @@ class Screen : public Display {
     std::int8_t direction;  // -1 up, +1 down
   };
 
+  static constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
+
   [[noreturn]] void Fail(std::string_view message, std::string_view place);
   // Marks a visible change for the hosts.
   void Touch();
@@ -199,7 +201,8 @@ class Screen : public Display {
   void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                 int colour);
 
-  // Text output by the rules of the text grid.
+  // Text output by the rules of the text grid. BlankScreen clears the picture and the
+  // text and puts the cursor home.
   void BlankScreen();
   void PrintText(std::string_view text);
   void PutCharacter(std::uint8_t code);
