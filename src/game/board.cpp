@@ -1,4 +1,5 @@
-// DrawDisc and SwapTurn, the two drawing routines every unit of the game shares.
+// DrawDisc and SwapTurn, the two drawing routines every unit of the game shares, and
+// the small text helpers beside them.
 #include "game/board.h"
 
 namespace taverin::game {
@@ -17,6 +18,11 @@ void SwapTurn(Game& game) {
   // The indicator stands alone on the black background, so a fill bounded by black
   // repaints the whole disc, its outline included.
   game.screen.FloodFill(kIndicatorX, kIndicatorY, game.CurrentColor, kBlack);
+}
+
+void EraseText(screen::Screen& screen, int row, int column, int count) {
+  screen.MoveTextCursor(row, column);
+  screen.PrintLine(std::string(static_cast<std::size_t>(count), ' '));
 }
 
 std::string UpperCase(std::string text) {

@@ -89,6 +89,15 @@ void DrawDisc(Game& game, int x, int y, int colour);
 // Hands the move to the other side and repaints the turn indicator in its colour.
 void SwapTurn(Game& game);
 
+// Whether the side to move is the computer: Red in a one-player game.
+inline bool IsComputersTurn(const Game& game) {
+  return game.CurrentColor == kRed && game.PlayerCount == 1;
+}
+
+// Erases `count` cells of a text row from (row, column) by printing spaces over them,
+// the way every message of the panel is taken away.
+void EraseText(screen::Screen& screen, int row, int column, int count);
+
 // Upper-cases the letters a to z and nothing else.
 std::string UpperCase(std::string text);
 

@@ -18,11 +18,6 @@ int RandomSquareIndex(screen::Screen& screen) {
   return static_cast<int>(std::floor(10.0 * fraction)) + 1;
 }
 
-void ClearMessageField(screen::Screen& screen) {
-  screen.MoveTextCursor(9, 31);
-  screen.PrintLine(std::string(9, ' '));
-}
-
 }  // namespace
 
 Handover ComputerTurn(Game& game) {
@@ -58,7 +53,7 @@ Handover ComputerTurn(Game& game) {
       break;
     }
   }
-  ClearMessageField(screen);
+  EraseText(screen, 9, 31, 9);
   game.CursorX1 = SavedX;
   game.CursorY1 = SavedY;
   return Handover::kNone;

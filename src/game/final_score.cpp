@@ -13,10 +13,8 @@ Step FinalScore(Game& game) {
   std::int16_t RedCount = 0;
 
   // The key legend goes; the board, the cursor box and the indicator stay.
-  screen.MoveTextCursor(20, 31);
-  screen.PrintLine(std::string(9, ' '));
-  screen.MoveTextCursor(22, 31);
-  screen.PrintLine(std::string(9, ' '));
+  EraseText(screen, 20, 31, 9);
+  EraseText(screen, 22, 31, 9);
 
   screen.MoveTextCursor(8, 33);
   screen.SetTextColor(kGreen);

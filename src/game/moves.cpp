@@ -2,15 +2,9 @@
 // messages that answer a refused move of a person.
 #include "game/moves.h"
 
-#include <string>
-
 namespace taverin::game {
 
 namespace {
-
-bool IsComputersMove(const Game& game) {
-  return game.CurrentColor == kRed && game.PlayerCount == 1;
-}
 
 // Scans from the target in one direction. Opponent discs are passed over until an
 // empty square, an own disc or the board's edge; an own disc after at least one
@@ -48,8 +42,7 @@ void ShowOccupied(screen::Screen& screen) {
   screen.SetTextColor(kGreen);
   screen.PrintLine("OCCUPIED!");
   screen.Pause(1);
-  screen.MoveTextCursor(10, 31);
-  screen.PrintLine(std::string(9, ' '));
+  EraseText(screen, 10, 31, 9);
 }
 
 void ShowIllegal(screen::Screen& screen) {
@@ -59,10 +52,8 @@ void ShowIllegal(screen::Screen& screen) {
   screen.MoveTextCursor(11, 33);
   screen.PrintLine("MOVE!");
   screen.Pause(1);
-  screen.MoveTextCursor(9, 32);
-  screen.PrintLine(std::string(9, ' '));
-  screen.MoveTextCursor(11, 33);
-  screen.PrintLine(std::string(5, ' '));
+  EraseText(screen, 9, 32, 9);
+  EraseText(screen, 11, 33, 5);
 }
 
 }  // namespace
@@ -73,7 +64,7 @@ Handover TryMove(Game& game) {
 
   if (screen.ReadPixel(game.CursorX1 + kProbeDx, game.CursorY1 + kRowProbeDy) != kEmpty) {
     // The computer's refused attempts must cost no time and leave no trace.
-    if (!IsComputersMove(game)) ShowOccupied(screen);
+    if (!IsComputersTurn(game)) ShowOccupied(screen);
     return Handover::kNone;
   }
 
@@ -82,7 +73,7 @@ Handover TryMove(Game& game) {
   for (const ScanDirection& direction : kScanDirections) Scan(game, direction);
 
   if (game.MoveMade == -1) {
-    if (!IsComputersMove(game)) ShowIllegal(screen);
+    if (!IsComputersTurn(game)) ShowIllegal(screen);
     return Handover::kNone;
   }
 
@@ -91,8 +82,7 @@ Handover TryMove(Game& game) {
   SwapTurn(game);
   if (game.DiscCount == 100) {
     // Clears "COMPUTING" when the computer filled the board.
-    screen.MoveTextCursor(9, 31);
-    screen.PrintLine(std::string(9, ' '));
+    EraseText(screen, 9, 31, 9);
     return Handover::kFinalScore;
   }
   return Handover::kNone;

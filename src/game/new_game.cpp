@@ -83,12 +83,9 @@ Step NewGame(Game& game) {
     players = screen.WaitKey();
   } while (players != "1" && players != "2");
 
-  screen.MoveTextCursor(9, 32);
-  screen.PrintLine(std::string(7, ' '));
-  screen.MoveTextCursor(11, 31);
-  screen.PrintLine(std::string(6, ' '));
-  screen.MoveTextCursor(13, 31);
-  screen.PrintLine(std::string(6, ' '));
+  EraseText(screen, 9, 32, 7);
+  EraseText(screen, 11, 31, 6);
+  EraseText(screen, 13, 31, 6);
 
   game.PlayerCount = players == "1" ? 1 : 2;
 
