@@ -2,6 +2,8 @@
 // action of the key; and the cursor routines that move the box over the grid.
 #include "game/play_loop.h"
 
+#include <string>
+
 #include "game/computer.h"
 #include "game/moves.h"
 
@@ -55,18 +57,19 @@ void CursorDown(Game& game) {
 
 Step PlayLoop(Game& game) {
   for (;;) {
-    if (game.CurrentColor == kRed && game.PlayerCount == 1) {
+    if (IsComputersTurn(game)) {
       if (ComputerTurn(game) == Handover::kFinalScore) return Step::kFinalScore;
     }
     game.LastKey = game.screen.PollKey();
+    const std::string upper_key = UpperCase(game.LastKey);
     // The texts tested are all different, so at most one test matches; the Down
     // arrow's two characters never equal "P".
     if (game.LastKey == kDownKey) CursorDown(game);
     if (game.LastKey == kLeftKey) CursorLeft(game);
     if (game.LastKey == kRightKey) CursorRight(game);
     if (game.LastKey == kUpKey) CursorUp(game);
-    if (UpperCase(game.LastKey) == "P") SwapTurn(game);
-    if (UpperCase(game.LastKey) == "Q") return Step::kExitToSystem;
+    if (upper_key == "P") SwapTurn(game);
+    if (upper_key == "Q") return Step::kExitToSystem;
     if (game.LastKey == kEnterKey) {
       if (TryMove(game) == Handover::kFinalScore) return Step::kFinalScore;
     }
