@@ -103,6 +103,13 @@ void Presenter::UpdatePicture(const screen::Display& display, bool cursor_on) {
   target_current_ = false;
 }
 
+void Presenter::Enlarge() {
+  if (target_current_) return;
+  SDL_SetRenderTarget(renderer_, target_);
+  SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+  target_current_ = true;
+}
+
 void Presenter::Show(SDL_Texture* texture, const PixelRect& rect) {
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -129,11 +136,7 @@ void Presenter::Present(const screen::Display& display, bool cursor_on) {
     // The graphics picture changes with every move: it goes straight to the output.
     DropFinished();
     UpdatePicture(display, false);
-    if (!target_current_) {
-      SDL_SetRenderTarget(renderer_, target_);
-      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-      target_current_ = true;
-    }
+    Enlarge();
     Show(target_, rect);
     return;
   }
@@ -158,11 +161,7 @@ void Presenter::Present(const screen::Display& display, bool cursor_on) {
   }
   if (!finished.current || finished.generation != display.Generation()) {
     UpdatePicture(display, cursor_on);
-    if (!target_current_) {
-      SDL_SetRenderTarget(renderer_, target_);
-      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-      target_current_ = true;
-    }
+    Enlarge();
     SDL_SetRenderTarget(renderer_, finished.texture);
     SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
     finished.current = true;

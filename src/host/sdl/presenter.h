@@ -53,6 +53,8 @@ class Presenter {
 
   bool Prepare(int picture_width, const Presentation& presentation);
   void UpdatePicture(const screen::Display& display, bool cursor_on);
+  // The integer step: the picture into the target, unless the target holds it already.
+  void Enlarge();
   void DropFinished();
   void Show(SDL_Texture* texture, const PixelRect& rect);
 
