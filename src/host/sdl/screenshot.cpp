@@ -97,6 +97,8 @@ std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Disp
                                                              const std::filesystem::path& folder,
                                                              const std::tm& local) {
   const std::vector<std::uint8_t> png = shot::EncodePng(display);
+  // An empty file under a screenshot's name would be no screenshot at all.
+  if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
   constexpr int kMostAttempts = 1000;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     const std::filesystem::path path = folder / ScreenshotName(local, attempt);
