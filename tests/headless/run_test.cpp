@@ -48,11 +48,12 @@ Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments
   argv.push_back(nullptr);
   pid_t pid = 0;
   Outcome outcome;
-  if (posix_spawn(&pid, TAVERIN_BINARY, &actions, nullptr, argv.data(), environ) != 0) {
+  const int spawned = posix_spawn(&pid, TAVERIN_BINARY, &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << TAVERIN_BINARY;
     return outcome;
   }
-  posix_spawn_file_actions_destroy(&actions);
   int wait_status = 0;
   waitpid(pid, &wait_status, 0);
   outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
