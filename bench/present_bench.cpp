@@ -39,8 +39,9 @@ void Frame(benchmark::State& state, bool text_mode, bool picture_changes) {
   const int width = static_cast<int>(state.range(0));
   const int height = static_cast<int>(state.range(1));
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
   if (renderer == nullptr) {
+    SDL_FreeSurface(surface);
     state.SkipWithError("no software renderer");
     return;
   }
