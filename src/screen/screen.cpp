@@ -18,6 +18,16 @@ bool IsExtended(host::KeyPress key) {
   return key.code == 0 || key.code == 0xE0 || key.code == 0xF0;
 }
 
+// Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
+// wide: the glyph's pixels in `colour`, the rest of the cell 0.
+void PaintGlyph(std::uint8_t* cell, int width, std::uint8_t code, std::uint8_t colour) {
+  const auto& glyph = Glyph(code);
+  for (int line = 0; line < 8; ++line) {
+    std::uint8_t* pixel = cell + static_cast<std::size_t>(line) * width;
+    for (int bit = 0; bit < 8; ++bit) pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
+  }
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> Display::TextPicture() const {
@@ -25,16 +35,9 @@ std::vector<std::uint8_t> Display::TextPicture() const {
   std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
   for (int row = 1; row <= kTextRows; ++row) {
     for (int column = 1; column <= columns_; ++column) {
-      const auto& glyph = Glyph(CharAt(row, column));
-      for (int line = 0; line < 8; ++line) {
-        const int y = (row - 1) * 8 + line;
-        for (int bit = 0; bit < 8; ++bit) {
-          if (glyph[line] & (0x80 >> bit)) {
-            picture[static_cast<std::size_t>(y) * width + (column - 1) * 8 + bit] =
-                kTextModeForeground;
-          }
-        }
-      }
+      std::uint8_t* cell =
+          &picture[static_cast<std::size_t>((row - 1) * 8) * width + (column - 1) * 8];
+      PaintGlyph(cell, width, CharAt(row, column), kTextModeForeground);
     }
   }
   return picture;
@@ -154,16 +157,8 @@ void Screen::PutCharacter(std::uint8_t code) {
   if (mode_ == 0) {
     text_[(cursor_row_ - 1) * kMaxTextColumns + (cursor_column_ - 1)] = code;
   } else {
-    const auto& glyph = Glyph(code);
-    const auto colour = static_cast<std::uint8_t>(text_colour_);
-    const int left = (cursor_column_ - 1) * 8;
-    const int top = (cursor_row_ - 1) * 8;
-    for (int line = 0; line < 8; ++line) {
-      std::uint8_t* pixel = &pixels_[(top + line) * kWidth + left];
-      for (int bit = 0; bit < 8; ++bit) {
-        pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
-      }
-    }
+    std::uint8_t* cell = &pixels_[(cursor_row_ - 1) * 8 * kWidth + (cursor_column_ - 1) * 8];
+    PaintGlyph(cell, kWidth, code, static_cast<std::uint8_t>(text_colour_));
   }
   ++cursor_column_;
   Touch();
