@@ -1,5 +1,6 @@
 // The board model every game routine shares: square geometry, probe points, colours,
-// the game-state record, and the two shared routines DrawDisc and SwapTurn.
+// the game-state record, the two shared routines DrawDisc and SwapTurn, and the small
+// helpers the routines have in common.
 //
 // There is no board array. The picture on the screen is the only record of the
 // position: a square is asked about by ReadPixel at a probe point and changed by a
