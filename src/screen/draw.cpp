@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "screen/screen.h"
@@ -144,11 +145,17 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     const int index = py * kWidth + px;
     return pixels_[index] != border_colour && !visited[index];
   };
-  const auto paint_run = [&](int row, int first, int last) {
+  // Paints the run of open pixels of `row` through `through`; returns its ends.
+  const auto paint_run = [&](int row, int through) {
+    int first = through;
+    int last = through;
+    while (first > 0 && open(first - 1, row)) --first;
+    while (last < kWidth - 1 && open(last + 1, row)) ++last;
     for (int px = first; px <= last; ++px) {
       pixels_[row * kWidth + px] = paint_colour;
       visited[row * kWidth + px] = true;
     }
+    return std::pair{first, last};
   };
 
   std::vector<FillRun> queue(kFillQueueRuns);
@@ -163,11 +170,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     if (static_cast<int>(count) > fill_peak_runs_) fill_peak_runs_ = static_cast<int>(count);
   };
 
-  int first = x;
-  int last = x;
-  while (first > 0 && open(first - 1, y)) --first;
-  while (last < kWidth - 1 && open(last + 1, y)) ++last;
-  paint_run(y, first, last);
+  const auto [first, last] = paint_run(y, x);
   push(y, first, last, -1);
   push(y, first, last, +1);
 
@@ -179,11 +182,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     if (row < 0 || row >= kHeight) continue;
     for (int px = run.first; px <= run.last; ++px) {
       if (!open(px, row)) continue;
-      int found_first = px;
-      int found_last = px;
-      while (found_first > 0 && open(found_first - 1, row)) --found_first;
-      while (found_last < kWidth - 1 && open(found_last + 1, row)) ++found_last;
-      paint_run(row, found_first, found_last);
+      const auto [found_first, found_last] = paint_run(row, px);
       push(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region
       // in the row that run lies in.
