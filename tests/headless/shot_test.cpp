@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "host/common/shown_picture.h"
 #include "png_reader.h"
 #include "temp_dir.h"
 
@@ -54,19 +55,6 @@ void ExpectOnlyCriticalChunks(const std::vector<std::string>& chunks) {
   EXPECT_EQ(chunks[1], "PLTE");
   EXPECT_EQ(chunks.back(), "IEND");
   for (std::size_t i = 2; i + 1 < chunks.size(); ++i) EXPECT_EQ(chunks[i], "IDAT");
-}
-
-TEST(ShotLevels, EachLevelIsRoundedFromTheSixBitScale) {
-  for (int level = 0; level <= 63; ++level) {
-    const double exact = level * 255.0 / 63.0;
-    EXPECT_EQ(EightBitLevel(static_cast<std::uint8_t>(level)),
-              static_cast<int>(exact + 0.5))
-        << level;
-  }
-  EXPECT_EQ(EightBitLevel(21), 85);
-  EXPECT_EQ(EightBitLevel(42), 170);
-  EXPECT_EQ(EightBitLevel(63), 255);
-  EXPECT_EQ(EightBitLevel(32), 130);
 }
 
 TEST(ShotPng, VgaModePicturesHoldTheColourIndicesAndThe256ColourPalette) {

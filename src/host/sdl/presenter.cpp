@@ -5,32 +5,9 @@
 #include <algorithm>
 #include <array>
 
-#include "host/shot/shot.h"
+#include "host/common/shown_picture.h"
 
 namespace taverin::host::sdl {
-
-ShownPicture PictureOf(const screen::Display& display, bool cursor_on) {
-  ShownPicture shown;
-  if (display.IsGraphics()) {
-    const auto& pixels = display.Pixels();
-    shown.indices.assign(pixels.begin(), pixels.end());
-    return shown;
-  }
-  shown.width = display.TextColumns() * 8;
-  shown.indices = display.TextPicture();
-  if (cursor_on) {
-    // Beyond the row's end the cursor waits in the last column.
-    const int column = std::min(display.CursorColumn(), display.TextColumns());
-    const int x0 = (column - 1) * 8;
-    const int y0 = (display.CursorRow() - 1) * 8;
-    for (int y = y0 + kCursorFirstRow; y < y0 + 8; ++y) {
-      for (int x = x0; x < x0 + 8; ++x) {
-        shown.indices[static_cast<std::size_t>(y * shown.width + x)] = kCursorColour;
-      }
-    }
-  }
-  return shown;
-}
 
 Presenter::Presenter(SDL_Renderer* renderer) : renderer_(renderer) {}
 
@@ -86,13 +63,7 @@ bool Presenter::Prepare(int picture_width, const Presentation& presentation) {
 void Presenter::UpdatePicture(const screen::Display& display, bool cursor_on) {
   if (picture_current_ && display.Generation() == generation_ && cursor_on == cursor_on_) return;
   const ShownPicture shown = PictureOf(display, cursor_on);
-  std::array<std::uint32_t, 256> colours{};
-  const auto palette = display.Palette();
-  for (std::size_t i = 0; i < palette.size() && i < colours.size(); ++i) {
-    colours[i] = std::uint32_t{shot::EightBitLevel(palette[i].red)} << 16 |
-                 std::uint32_t{shot::EightBitLevel(palette[i].green)} << 8 |
-                 shot::EightBitLevel(palette[i].blue);
-  }
+  const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
   pixels_.resize(shown.indices.size());
   for (std::size_t i = 0; i < shown.indices.size(); ++i) pixels_[i] = colours[shown.indices[i]];
   SDL_UpdateTexture(picture_, nullptr, pixels_.data(),

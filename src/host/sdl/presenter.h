@@ -11,19 +11,6 @@
 
 namespace taverin::host::sdl {
 
-// The rows of its cell the text cursor covers, from the top of the cell.
-inline constexpr int kCursorFirstRow = 6;
-inline constexpr int kCursorColour = 7;
-
-// The picture of the display in colour indices as the window shows it: the graphics
-// picture, or the text-mode picture with the cursor when `cursor_on`.
-struct ShownPicture {
-  int width = screen::kWidth;
-  int height = screen::kHeight;
-  std::vector<std::uint8_t> indices;
-};
-ShownPicture PictureOf(const screen::Display& display, bool cursor_on);
-
 class Presenter {
  public:
   // The renderer must outlive the presenter.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "host/common/shown_picture.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/screenshot.h"
 
@@ -53,7 +54,7 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
   PresentIfDue(now);
   std::optional<Moment> deadline = until;
   if (CursorBlinks()) {
-    const Moment blink = start_ + ((now - start_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
+    const Moment blink = start_ + NextBlinkAfter(now - start_);
     deadline = deadline ? std::min(*deadline, blink) : blink;
   }
   int timeout_ms = -1;  // without a deadline, until the next event
@@ -74,7 +75,7 @@ bool WindowHost::CursorBlinks() const {
 }
 
 bool WindowHost::CursorOn(Moment now) const {
-  return CursorBlinks() && ((now - start_) / kBlinkHalfPeriod) % 2 == 0;
+  return CursorBlinks() && CursorOnAfter(now - start_);
 }
 
 void WindowHost::PresentIfDue(Moment now) {

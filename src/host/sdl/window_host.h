@@ -9,15 +9,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/common/day_clock.h"
 #include "host/host.h"
-#include "host/sdl/day_clock.h"
 #include "host/sdl/presenter.h"
 #include "screen/screen.h"
 
 namespace taverin::host::sdl {
-
-// Half a period of the text cursor's blink: it shows about twice a second.
-inline constexpr Moment kBlinkHalfPeriod = 250 * screen::kMomentsPerMillisecond;
 
 class WindowHost : public Host {
  public:

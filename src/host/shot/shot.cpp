@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/common/shown_picture.h"
+
 namespace taverin::host::shot {
 namespace {
 

@@ -31,9 +31,4 @@ std::vector<std::uint8_t> EncodePng(const screen::Display& display);
 // A cell holding a code outside 32 to 126 shows blank, so it is written as a space.
 std::string TextOf(const screen::Display& display);
 
-// A level on the 0-63 scale of the colour registers as an 8-bit level.
-constexpr std::uint8_t EightBitLevel(std::uint8_t level) {
-  return static_cast<std::uint8_t>((level * 255 + 31) / 63);
-}
-
 }  // namespace taverin::host::shot

@@ -1,4 +1,5 @@
-// The window's clock: the local time of day, carried forward by a steady clock.
+// The clock of a host on a real machine: the local time of day, carried forward by a
+// steady clock.
 #pragma once
 
 #include <chrono>
@@ -6,7 +7,7 @@
 
 #include "screen/moment.h"
 
-namespace taverin::host::sdl {
+namespace taverin::host {
 
 // A steady duration in moments (1/1193182000 s), exact to the nanosecond's rounding.
 screen::Moment MomentsOf(std::chrono::nanoseconds elapsed);
@@ -32,4 +33,4 @@ class DayClock {
   std::chrono::steady_clock::time_point anchor_;
 };
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host

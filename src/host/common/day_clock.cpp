@@ -1,10 +1,10 @@
 // The local time of day as moments.
-#include "host/sdl/day_clock.h"
+#include "host/common/day_clock.h"
 
 #include <algorithm>
 #include <ctime>
 
-namespace taverin::host::sdl {
+namespace taverin::host {
 
 using screen::Moment;
 
@@ -44,4 +44,4 @@ Moment DayClock::At(std::chrono::steady_clock::time_point when) const {
   return start_ + MomentsOf(std::chrono::duration_cast<std::chrono::nanoseconds>(when - anchor_));
 }
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host

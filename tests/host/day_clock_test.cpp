@@ -1,5 +1,5 @@
-// The window's clock: exact moments, the local time of day, no jumps.
-#include "host/sdl/day_clock.h"
+// The real machine's clock: exact moments, the local time of day, no jumps.
+#include "host/common/day_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-namespace taverin::host::sdl {
+namespace taverin::host {
 namespace {
 
 using screen::Moment;
@@ -69,4 +69,4 @@ TEST(DayClock, AddsSteadyTimeAndGrowsPastMidnight) {
 }
 
 }  // namespace
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host

@@ -1,0 +1,41 @@
+// The shown picture: the text cursor drawn over the text-mode picture, and RGB words.
+#include "host/common/shown_picture.h"
+
+#include <algorithm>
+
+namespace taverin::host {
+
+ShownPicture PictureOf(const screen::Display& display, bool cursor_on) {
+  ShownPicture shown;
+  if (display.IsGraphics()) {
+    const auto& pixels = display.Pixels();
+    shown.indices.assign(pixels.begin(), pixels.end());
+    return shown;
+  }
+  shown.width = display.TextColumns() * 8;
+  shown.indices = display.TextPicture();
+  if (cursor_on) {
+    // Beyond the row's end the cursor waits in the last column.
+    const int column = std::min(display.CursorColumn(), display.TextColumns());
+    const int x0 = (column - 1) * 8;
+    const int y0 = (display.CursorRow() - 1) * 8;
+    for (int y = y0 + kCursorFirstRow; y < y0 + 8; ++y) {
+      for (int x = x0; x < x0 + 8; ++x) {
+        shown.indices[static_cast<std::size_t>(y * shown.width + x)] = kCursorColour;
+      }
+    }
+  }
+  return shown;
+}
+
+std::array<std::uint32_t, 256> RgbWordsOf(std::span<const screen::Rgb> palette) {
+  std::array<std::uint32_t, 256> words{};
+  for (std::size_t i = 0; i < palette.size() && i < words.size(); ++i) {
+    words[i] = std::uint32_t{EightBitLevel(palette[i].red)} << 16 |
+               std::uint32_t{EightBitLevel(palette[i].green)} << 8 |
+               EightBitLevel(palette[i].blue);
+  }
+  return words;
+}
+
+}  // namespace taverin::host
