@@ -240,6 +240,51 @@ TEST(VirtualClock, APauseForAKeyOnlyWithTheQueueFullRunsToTheEnd) {
   EXPECT_TRUE(taverin::testing::FileExists(dir / "late.png"));
 }
 
+// --- Events written out of the order of their moments ---
+// A shot's moment can lie after the presses written after it (a smaller gap follows
+// it): those presses come at their own moments, not held back behind the shot.
+
+TEST(EventOrder, PressesAfterALaterShotComeAtTheirOwnMomentsForEveryKeyboardOperation) {
+  // The shot is due at 1000 ms, the a written after it at 10 ms, the b at 2020 ms.
+  const std::string script_tail = ".txt gap:10 a wait:2000 b";
+  struct Case {
+    const char* name;
+    std::function<void(Screen&)> take_a;  // returns once a was taken or is waiting
+  };
+  const Case cases[] = {
+      {"WaitKey", [](Screen& screen) { EXPECT_EQ(screen.WaitKey(), "a"); }},
+      {"Pause", [](Screen& screen) {
+         screen.Pause(0);
+         EXPECT_EQ(screen.PollKey(), "a");
+       }},
+      {"idle PollKey", [](Screen& screen) {
+         while (screen.PollKey().empty()) {
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    Moment took_a = 0;
+    Moment took_b = 0;
+    const int status = RunScript("gap:1000 shot:" + dir / "s" + script_tail,
+                                 [&](Screen& screen, HeadlessHost& host) {
+                                   screen.PrintLine("start");
+                                   c.take_a(screen);
+                                   took_a = host.Now() - kNoon;
+                                   screen.PrintLine("took a");
+                                   EXPECT_EQ(screen.WaitKey(), "b");
+                                   took_b = host.Now() - kNoon;
+                                   screen.Terminate();
+                                 });
+    EXPECT_EQ(status, 0);
+    EXPECT_LE(took_a, 11 * kMs);
+    EXPECT_GE(took_a, 10 * kMs);
+    EXPECT_EQ(took_b, 2020 * kMs);
+    EXPECT_EQ(ReadFile(dir / "s.txt"), "start\ntook a\n" + std::string(23, '\n'));
+  }
+}
+
 // --- The end of the script ---
 
 TEST(ScriptEnd, ARunEndsWhenTheScriptRunsOut) {
@@ -285,6 +330,34 @@ TEST(ScriptEnd, TheProgramEndingFirstLeavesTheRestOfTheScriptUndone) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_FALSE(taverin::testing::FileExists(dir / "late.txt"));
+}
+
+TEST(ScriptEnd, AShotDueAtTheEndIsWrittenThoughAnEarlierOneIsNotDue) {
+  // The end is the start itself (gap:0 after no key): b.txt is due there, a.txt at 500 ms.
+  TempDir dir;
+  const int status = RunScript("shot:" + dir / "a.txt" + " gap:0 shot:" + dir / "b.txt",
+                               [&](Screen& screen, HeadlessHost&) {
+                                 screen.PrintLine("start");
+                                 screen.PollKey();
+                                 ADD_FAILURE() << "the script did not end at its start";
+                               });
+  EXPECT_EQ(status, 0);
+  EXPECT_FALSE(taverin::testing::FileExists(dir / "a.txt"));
+  EXPECT_EQ(ReadFile(dir / "b.txt"), "start\n" + std::string(24, '\n'));
+}
+
+TEST(ScriptEnd, AShotDueAfterTheEndIsNotWritten) {
+  // a at 500 ms, the shot at 700 ms, the end at 600 ms.
+  for (const bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "PollKey" : "WaitKey");
+    TempDir dir;
+    const int status = RunScript("a gap:200 shot:" + dir / "x.txt" + " gap:100",
+                                 [&](Screen& screen, HeadlessHost&) {
+                                   for (;;) polling ? (void)screen.PollKey() : (void)screen.WaitKey();
+                                 });
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(taverin::testing::FileExists(dir / "x.txt"));
+  }
 }
 
 // --- Shots in a run ---

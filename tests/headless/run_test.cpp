@@ -227,6 +227,21 @@ TEST(GameScreens, RunsAreRepeatable) {
   EXPECT_EQ(png.palette.size(), 256u);
 }
 
+TEST(GameScreens, PressesWrittenAfterALaterShotReachTheGameAtTheirOwnMoments) {
+  // Two players; the five Enter presses at 2010 to 2050 ms land on an occupied square.
+  // Shot a is due at 3000 ms though written before them, shot b at 2060 ms: both show
+  // the board as the same script written in the order of its moments leaves it.
+  TempDir dir;
+  const Outcome reference =
+      RunScript(dir, "gap:1000 2 2 gap:10 Enter*5 shot:ref-b.png gap:940 shot:ref-a.png Esc");
+  ASSERT_EQ(reference.status, 0) << reference.err;
+  const Outcome outcome =
+      RunScript(dir, "gap:1000 2 2 shot:a.png gap:10 Enter*5 shot:b.png gap:1000 wait:5000 Esc");
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(ReadFile(dir / "b.png"), ReadFile(dir / "ref-b.png"));
+  EXPECT_EQ(ReadFile(dir / "a.png"), ReadFile(dir / "ref-a.png"));
+}
+
 TEST(GameScreens, AScriptOnStandardInput) {
   TempDir dir;
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "shot:in.txt");

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/shot/shot.h"
 
@@ -29,7 +30,9 @@ HeadlessHost::HeadlessHost(Script script, Moment start)
       cursor_(script_),
       start_{start / kMomentsPerMillisecond, start % kMomentsPerMillisecond},
       end_(AfterStart(script_.end_ms())),
-      now_(start_) {}
+      now_(start_) {
+  SetShotsAside();
+}
 
 void HeadlessHost::Attach(const screen::Display& display, KeySink& keys) {
   display_ = &display;
@@ -79,19 +82,33 @@ bool HeadlessHost::Wait(std::optional<Moment> until_moment) {
 }
 
 HeadlessHost::Instant HeadlessHost::NextInstant() const {
-  const ScriptEvent* event = cursor_.Current();
-  if (event == nullptr) return end_;
-  return AfterStart(event->offset_ms + presses_done_ * event->interval_ms);
+  Instant next = end_;
+  if (!waiting_shots_.empty()) next = std::min(next, waiting_shots_.begin()->due);
+  // The presses come in the order of their moments, and a shot written after a press
+  // is due no earlier than it: the cursor's press is the earliest of the rest.
+  if (const ScriptEvent* event = cursor_.Current()) {
+    next = std::min(next, AfterStart(event->offset_ms + presses_done_ * event->interval_ms));
+  }
+  return next;
 }
 
 void HeadlessHost::NextEvent() {
   cursor_.Next();
   presses_done_ = 0;
+  SetShotsAside();
+}
+
+void HeadlessHost::SetShotsAside() {
+  while (const ScriptEvent* event = cursor_.Current()) {
+    if (event->kind != ScriptEvent::Kind::kShot) return;
+    waiting_shots_.insert({AfterStart(event->offset_ms), shots_set_aside_++, event->path});
+    cursor_.Next();
+  }
 }
 
 void HeadlessHost::DropPressesBefore(Instant limit) {
   const ScriptEvent* event = cursor_.Current();
-  if (event == nullptr || event->kind != ScriptEvent::Kind::kKey) return;
+  if (event == nullptr) return;
   const std::int64_t first = event->offset_ms + presses_done_ * event->interval_ms;
   // The presses fall on whole milliseconds after the start: those before `limit` are
   // the ones before this many milliseconds after the start.
@@ -104,20 +121,34 @@ void HeadlessHost::DropPressesBefore(Instant limit) {
   if (presses_done_ == event->count) NextEvent();
 }
 
+void HeadlessHost::ShootWaitingBy(Instant limit) {
+  std::vector<WaitingShot> due;
+  while (!waiting_shots_.empty() && waiting_shots_.begin()->due <= limit) {
+    due.push_back(*waiting_shots_.begin());
+    waiting_shots_.erase(waiting_shots_.begin());
+  }
+  std::sort(due.begin(), due.end(),
+            [](const WaitingShot& a, const WaitingShot& b) { return a.order < b.order; });
+  for (const WaitingShot& shot : due) Shoot(shot.path);
+}
+
 bool HeadlessHost::DeliverDue() {
+  // At the end only what is due by the end happens, though the clock may have passed it.
   const bool ending = now_ >= end_;
+  const Instant limit = ending ? end_ : now_;
   bool queued = false;
-  while (const ScriptEvent* event = cursor_.Current()) {
-    if (NextInstant() > now_) break;
-    if (event->kind == ScriptEvent::Kind::kShot) {
-      Shoot(*event);
-      NextEvent();
-      continue;
+  for (;;) {
+    // The shots waiting come before the cursor's presses in script order.
+    ShootWaitingBy(limit);
+    const ScriptEvent* event = cursor_.Current();
+    if (event == nullptr ||
+        AfterStart(event->offset_ms + presses_done_ * event->interval_ms) > limit) {
+      break;
     }
     if (ending || queue_full_) {
       // Presses that nobody will read, or that a full queue would drop: all of this
       // run's presses due by now go at once.
-      DropPressesBefore({now_.ms, now_.part + 1});
+      DropPressesBefore({limit.ms, limit.part + 1});
       continue;
     }
     if (keys_ != nullptr && keys_->Press(event->key)) {
@@ -131,15 +162,15 @@ bool HeadlessHost::DeliverDue() {
   return queued;
 }
 
-void HeadlessHost::Shoot(const ScriptEvent& shot) {
+void HeadlessHost::Shoot(std::string_view path) {
   std::optional<std::string> fault;
   if (display_ == nullptr) {
     fault = "there is no screen to write";
   } else {
-    fault = shot::WriteShot(*display_, std::string(shot.path));
+    fault = shot::WriteShot(*display_, std::string(path));
   }
   if (fault) {
-    std::cerr << shot.path << ": " << *fault << std::endl;
+    std::cerr << path << ": " << *fault << std::endl;
     throw screen::ProgramEnd{1};
   }
 }

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <variant>
 
 #include "host/headless/script.h"
@@ -44,22 +47,42 @@ class HeadlessHost : public Host {
     auto operator<=>(const Instant&) const = default;
   };
 
+  // A shot passed by the cursor before its moment. A shot's moment may lie after the
+  // presses written after it (a smaller gap follows it), so it waits here while the
+  // cursor goes on to them; every shot waiting comes before the cursor in script order.
+  struct WaitingShot {
+    Instant due;
+    std::uint64_t order = 0;  // in the script, among the shots
+    std::string_view path;
+    auto operator<=>(const WaitingShot& other) const {
+      return std::tie(due, order) <=> std::tie(other.due, other.order);
+    }
+    bool operator==(const WaitingShot& other) const = default;
+  };
+
   // The instant of a press or shot `offset_ms` after the start.
   Instant AfterStart(std::int64_t offset_ms) const { return {start_.ms + offset_ms, start_.part}; }
-  // The instant of the next press or shot still to come, or of the end of the script.
+  // The earliest instant of a press or shot still to come, or of the end of the
+  // script when that is earlier.
   Instant NextInstant() const;
   // Writes the shots and queues the presses due by the clock, in script order, and
   // ends the run when the clock has reached the end. True when a press was queued.
   bool DeliverDue();
+  // Writes the waiting shots due by `limit`, in script order.
+  void ShootWaitingBy(Instant limit);
   // While the key queue is full nothing takes from it until the call returns, so the
   // presses of the current run before `limit` would all be dropped: skip them at once.
   void DropPressesBefore(Instant limit);
-  void Shoot(const ScriptEvent& shot);
+  void Shoot(std::string_view path);
+  // Moves the cursor to the next run of presses, setting the shots it passes aside.
   void NextEvent();
+  void SetShotsAside();
 
   Script script_;
-  ScriptCursor cursor_;            // the next event of the script
-  std::int32_t presses_done_ = 0;  // of the next event, when it is a run of presses
+  ScriptCursor cursor_;            // the next run of presses of the script, or its end
+  std::int32_t presses_done_ = 0;  // of the cursor's run of presses
+  std::set<WaitingShot> waiting_shots_;
+  std::uint64_t shots_set_aside_ = 0;
   Instant start_;
   Instant end_;
   Instant now_;
