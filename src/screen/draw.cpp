@@ -129,6 +129,16 @@ void Screen::DrawCircle(int x, int y, float radius, int colour) {
   Touch();
 }
 
+std::uint16_t Screen::NextFillMark() {
+  if (fill_marks_.empty()) fill_marks_.assign(kWidth * kHeight, 0);
+  if (fill_mark_ == UINT16_MAX) {
+    // Once in 65,535 fills the marks start again from a clean slate.
+    std::fill(fill_marks_.begin(), fill_marks_.end(), std::uint16_t{0});
+    fill_mark_ = 0;
+  }
+  return ++fill_mark_;
+}
+
 void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   BeginCall();
   RequireGraphics("FloodFill");
@@ -138,34 +148,45 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
   if (pixels_[y * kWidth + x] == border_colour) return;
 
-  // Pixels already painted by this fill: a pixel that had the paint colour before is
-  // still part of the region and must be passed through, once.
-  std::vector<bool> visited(kWidth * kHeight, false);
-  const auto open = [&](int px, int py) {
-    const int index = py * kWidth + px;
-    return pixels_[index] != border_colour && !visited[index];
+  // Pixels already painted by this fill carry its mark: a pixel that had the paint
+  // colour before is still part of the region and must be passed through, once. A new
+  // mark for every fill leaves the marks of the fills before behind without clearing
+  // them, so a fill costs the pixels it touches, not the screen's size.
+  const std::uint16_t mark = NextFillMark();
+  std::uint8_t* const pixels = pixels_.data();
+  std::uint16_t* const marks = fill_marks_.data();
+  const auto open = [&](int index) {
+    return pixels[index] != border_colour && marks[index] != mark;
   };
   // Paints the run of open pixels of `row` through `through`; returns its ends.
   const auto paint_run = [&](int row, int through) {
+    const int base = row * kWidth;
     int first = through;
     int last = through;
-    while (first > 0 && open(first - 1, row)) --first;
-    while (last < kWidth - 1 && open(last + 1, row)) ++last;
-    for (int px = first; px <= last; ++px) {
-      pixels_[row * kWidth + px] = paint_colour;
-      visited[row * kWidth + px] = true;
-    }
+    while (first > 0 && open(base + first - 1)) --first;
+    while (last < kWidth - 1 && open(base + last + 1)) ++last;
+    std::fill(pixels + base + first, pixels + base + last + 1, paint_colour);
+    std::fill(marks + base + first, marks + base + last + 1, mark);
     return std::pair{first, last};
   };
 
-  std::vector<FillRun> queue(kFillQueueRuns);
+  // The queue is a ring that keeps its room from fill to fill and grows, up to
+  // kFillQueueRuns, only when a fill needs more.
   std::size_t head = 0;
   std::size_t count = 0;
   const auto push = [&](int row, int first, int last, int direction) {
-    if (count == queue.size()) Fail("Out of memory", "FloodFill");
-    queue[(head + count) % queue.size()] = {
-        static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
-        static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
+    if (count == fill_queue_.size()) {
+      if (count == kFillQueueRuns) Fail("Out of memory", "FloodFill");
+      // Unwind the ring to start at its head, then give it room to grow.
+      std::rotate(fill_queue_.begin(), fill_queue_.begin() + static_cast<std::ptrdiff_t>(head),
+                  fill_queue_.end());
+      head = 0;
+      fill_queue_.resize(std::min<std::size_t>(kFillQueueRuns, std::max<std::size_t>(16, 2 * count)));
+    }
+    std::size_t tail = head + count;
+    if (tail >= fill_queue_.size()) tail -= fill_queue_.size();
+    fill_queue_[tail] = {static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
+                         static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
     ++count;
     if (static_cast<int>(count) > fill_peak_runs_) fill_peak_runs_ = static_cast<int>(count);
   };
@@ -175,13 +196,13 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   push(y, first, last, +1);
 
   while (count > 0) {
-    const FillRun run = queue[head];
-    head = (head + 1) % queue.size();
+    const FillRun run = fill_queue_[head];
+    if (++head == fill_queue_.size()) head = 0;
     --count;
     const int row = run.row + run.direction;
     if (row < 0 || row >= kHeight) continue;
     for (int px = run.first; px <= run.last; ++px) {
-      if (!open(px, row)) continue;
+      if (!open(row * kWidth + px)) continue;
       const auto [found_first, found_last] = paint_run(row, px);
       push(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region

@@ -200,6 +200,8 @@ class Screen : public Display {
   void Plot(std::int64_t x, std::int64_t y, int colour);
   void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                 int colour);
+  // A mark no pixel carries yet, for the next flood fill.
+  std::uint16_t NextFillMark();
 
   // Text output by the rules of the text grid. BlankScreen clears the picture and the
   // text and puts the cursor home.
@@ -223,6 +225,11 @@ class Screen : public Display {
   int queue_count_ = 0;
   bool last_call_was_empty_poll_ = false;
   int fill_peak_runs_ = 0;
+  // Kept from fill to fill: the mark of each pixel's last fill, made on the first fill,
+  // and the queue's ring.
+  std::vector<std::uint16_t> fill_marks_;
+  std::uint16_t fill_mark_ = 0;
+  std::vector<FillRun> fill_queue_;
 };
 
 // Runs `program` on a fresh screen layer over `host` and returns the program's exit

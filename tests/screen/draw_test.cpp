@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "fake_host.h"
 
@@ -337,6 +338,74 @@ TEST_F(DrawTest, FillReachesEveryPartOfAWindingRegion) {
   const std::set<Point> open = PixelsOf(screen(), 0);
   screen().FloodFill(160, 100, 5, 1);
   EXPECT_EQ(PixelsOf(screen(), 5), open);
+}
+
+// The picture a fill from `seed` must leave: every pixel not of the border colour that
+// a path of such pixels, stepping across and down, joins to the seed, painted.
+std::array<std::uint8_t, kWidth * kHeight> FilledPicture(const Display& display, Point seed,
+                                                         int paint, int border) {
+  auto pixels = display.Pixels();
+  std::vector<bool> reached(pixels.size(), false);
+  std::vector<Point> todo{seed};
+  while (!todo.empty()) {
+    const auto [x, y] = todo.back();
+    todo.pop_back();
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) continue;
+    const int index = y * kWidth + x;
+    if (display.Pixels()[index] == border || reached[index]) continue;
+    reached[index] = true;
+    pixels[index] = static_cast<std::uint8_t>(paint);
+    todo.insert(todo.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+  }
+  return pixels;
+}
+
+TEST_F(DrawTest, FillsOneAfterAnotherPaintEachTheirWholeRegion) {
+  // Random boxes and lines in three colours, then fills from random seeds on the same
+  // screen: what one fill left behind must not steer the next, even where a pixel had
+  // the paint colour before.
+  std::uint32_t state = 20'241'129;
+  const auto next = [&](int below) {
+    state = state * 1'103'515'245u + 12'345u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(below));
+  };
+  for (int round = 0; round < 60; ++round) {
+    for (int i = 0; i < 30; ++i) {
+      const int x = next(kWidth);
+      const int y = next(kHeight);
+      if (i % 2 == 0) {
+        screen().DrawBox(x, y, x + next(60), y + next(40), 1 + next(3));
+      } else {
+        screen().DrawLine(x, y, next(kWidth), next(kHeight), 1 + next(3));
+      }
+    }
+    const Point seed{next(kWidth), next(kHeight)};
+    const int paint = 1 + next(3);
+    const int border = 1 + next(3);
+    const auto expected = FilledPicture(screen(), seed, paint, border);
+    screen().FloodFill(seed.first, seed.second, paint, border);
+    ASSERT_EQ(screen().Pixels(), expected) << "round " << round;
+  }
+}
+
+TEST_F(DrawTest, FillsStayWholeWhenTheirMarksComeRoundAgain) {
+  // A fill marks the pixels it painted with a number of its own; after 65,535 fills the
+  // numbers start again. The first fill's box holds pixels of the paint colour when the
+  // fill 65,536 fills later (the first number again) paints it once more, and a box no
+  // fill touched before follows.
+  screen().DrawBox(10, 10, 14, 14, 1);
+  screen().DrawBox(20, 10, 24, 14, 1);
+  screen().DrawBox(30, 10, 34, 14, 1);
+  screen().FloodFill(12, 12, 2, 1);
+  screen().DrawLine(11, 12, 13, 12, 3);
+  for (int i = 0; i < 65'534; ++i) screen().FloodFill(22, 12, 4 + i % 2, 1);
+  screen().FloodFill(12, 11, 3, 1);
+  screen().FloodFill(32, 12, 3, 1);
+  std::set<Point> painted;
+  for (int y = 11; y <= 13; ++y) {
+    for (const int x : {11, 12, 13, 31, 32, 33}) painted.insert({x, y});
+  }
+  EXPECT_EQ(PixelsOf(screen(), 3), painted);
 }
 
 // Combs of one-pixel channels hanging from two rows that the seed reaches at the same

@@ -1,0 +1,81 @@
+// A whole headless game beside its floor: the same game's single-pixel writes done as
+// scattered byte stores, and the flood fills the game makes, timed alone.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include "game/startup.h"
+#include "host/headless/headless_host.h"
+#include "host/headless/script.h"
+#include "screen/screen.h"
+
+namespace {
+
+using namespace taverin;
+
+// The keys of a committed two-player game to a full board, without its shots: what the
+// game itself costs.
+std::string GameKeys() {
+  std::ifstream file(TAVERIN_BENCH_GAME_KEYS);
+  std::string keys;
+  std::string line;
+  while (std::getline(file, line)) {
+    line = line.substr(0, line.find('#'));
+    std::istringstream words(line);
+    std::string word;
+    while (words >> word) {
+      if (!word.starts_with("shot:")) keys += word + ' ';
+    }
+    keys += '\n';
+  }
+  return keys;
+}
+
+void BM_HeadlessTwoPlayerGame(benchmark::State& state) {
+  const std::string keys = GameKeys();
+  if (keys.find("Enter") == std::string::npos) {
+    state.SkipWithError("the game's keys cannot be read");
+    return;
+  }
+  for (auto _ : state) {
+    auto parsed = host::headless::ParseScript(keys);
+    auto& script = std::get<host::headless::Script>(parsed);
+    const int status = host::headless::RunHeadless(
+        std::move(script), 12 * 3600 * 100 * screen::kMomentsPerHundredth,
+        screen::Adapter::kVga, [](screen::Screen& s) { game::StartUp(s); });
+    benchmark::DoNotOptimize(status);
+  }
+}
+
+// The pixels that game writes one by one (every pixel of every line, circle and fill),
+// each stored to a scattered place of a 320 by 200 picture: the least the game's
+// drawing can cost.
+constexpr int kGamePixelWrites = 312'000;
+
+void BM_HeadlessGameFloorScatteredStores(benchmark::State& state) {
+  static std::array<std::uint8_t, screen::kWidth * screen::kHeight> picture{};
+  for (auto _ : state) {
+    std::uint32_t place = 12345;
+    for (int i = 0; i < kGamePixelWrites; ++i) {
+      // A step that lands far from the last store, as line and fill pixels of a game do
+      // between draws, yet is cheap beside the store itself.
+      place += 40'503;
+      if (place >= screen::kWidth * screen::kHeight) place -= screen::kWidth * screen::kHeight;
+      picture[place] = static_cast<std::uint8_t>(i);
+    }
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_HeadlessTwoPlayerGame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessGameFloorScatteredStores)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
