@@ -1,4 +1,8 @@
 // The program entry: reads the command line and runs the game in a window or headless.
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string_view>
 #include <utility>
@@ -36,6 +40,21 @@ int RunHeadless(const cli::Options& options) {
                                      options.adapter, Program);
 }
 
+// Prints the text of --help or --version. A write that fails (a full disk, a pipe whose
+// reader is gone) is said on standard error and ends with 1, not as a silent success.
+int Answer(std::string_view text) {
+  // A reader gone would end the program by SIGPIPE before it could say so.
+  std::signal(SIGPIPE, SIG_IGN);
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+                       std::fflush(stdout) == 0;
+  if (written) return 0;
+  const int reason = errno;
+  std::fprintf(stderr, "taverin: cannot write to standard output: %s\n",
+               reason != 0 ? std::strerror(reason) : "write error");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -48,11 +67,9 @@ int main(int argc, char** argv) {
   const auto& options = std::get<cli::Options>(parsed);
   switch (options.action) {
     case cli::Options::Action::kHelp:
-      std::cout << cli::HelpText();
-      return 0;
+      return Answer(cli::HelpText());
     case cli::Options::Action::kVersion:
-      std::cout << cli::VersionText();
-      return 0;
+      return Answer(cli::VersionText());
     case cli::Options::Action::kRun:
       break;
   }

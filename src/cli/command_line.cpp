@@ -1,5 +1,5 @@
-// Parses the command line: options in any order, each at most once, values in the
-// next argument.
+// Parses the command line: options in any order, each at most once, a value in the
+// next argument or after an '=' in the same one.
 #include "cli/command_line.h"
 
 #include <array>
@@ -32,26 +32,44 @@ const KnownOption* FindOption(std::string_view text) {
 }
 
 // One argument as the parser sees it: an option with its value (if it takes one and
-// an argument follows), or something that is neither.
+// one is given), or something that is neither. `attached` marks a value given after
+// '=', which an option without a value refuses.
 struct Item {
   std::string_view text;
   const KnownOption* option = nullptr;
   std::optional<std::string_view> value;
+  bool attached = false;
 };
+
+// "--time=09:30:00.00" is the option --time with its value; "--bogus=1" is no option.
+Item Recognise(std::string_view argument) {
+  if (const KnownOption* option = FindOption(argument)) return Item{argument, option, std::nullopt};
+  const std::size_t equals = argument.find('=');
+  if (equals == std::string_view::npos) return Item{argument, nullptr, std::nullopt};
+  const KnownOption* option = FindOption(argument.substr(0, equals));
+  if (option == nullptr) return Item{argument, nullptr, std::nullopt};
+  return Item{argument.substr(0, equals), option, argument.substr(equals + 1), true};
+}
 
 // Splits the arguments into options and their values without judging anything, so
 // that --help and --version are found wherever they stand; an argument taken as a
-// value is never an option.
+// value is never an option. "--help=x" counts as no --help: it is only a mistake.
 std::vector<Item> Split(std::span<const std::string_view> arguments) {
   std::vector<Item> items;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    Item item{arguments[i], FindOption(arguments[i]), std::nullopt};
-    if (item.option != nullptr && item.option->takes_value && i + 1 < arguments.size()) {
+    Item item = Recognise(arguments[i]);
+    if (item.option != nullptr && item.option->takes_value && !item.attached &&
+        i + 1 < arguments.size()) {
       item.value = arguments[++i];
     }
     items.push_back(item);
   }
   return items;
+}
+
+bool IsHelpOrVersion(const Item& item) {
+  return item.option != nullptr && !item.attached &&
+         (item.option->name == Name::kHelp || item.option->name == Name::kVersion);
 }
 
 int TwoDigits(std::string_view text, std::size_t at) {
@@ -83,8 +101,7 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   const std::vector<Item> items = Split(arguments);
 
   for (const Item& item : items) {
-    if (item.option == nullptr) continue;
-    if (item.option->name == Name::kHelp || item.option->name == Name::kVersion) {
+    if (IsHelpOrVersion(item)) {
       Options options;
       options.action = item.option->name == Name::kHelp ? Options::Action::kHelp
                                                           : Options::Action::kVersion;
@@ -98,15 +115,13 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   for (const Item& item : items) {
     const std::string text(item.text);
     if (item.option == nullptr) {
-      if (const std::size_t equals = text.find('=');
-          equals != std::string::npos && FindOption(item.text.substr(0, equals)) != nullptr) {
-        return CommandLineError{text.substr(0, equals) +
-                                " takes its value as the next argument, not after '='"};
-      }
       if (text.starts_with("-") && text != "-") {
         return CommandLineError{"unknown option '" + text + "'"};
       }
       return CommandLineError{"unexpected argument '" + text + "'"};
+    }
+    if (item.attached && !item.option->takes_value) {
+      return CommandLineError{text + " takes no value"};
     }
     bool& was_seen = seen[static_cast<std::size_t>(item.option->name)];
     if (was_seen) return CommandLineError{text + " given more than once"};
@@ -152,7 +167,14 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   return options;
 }
 
-std::string_view VersionText() { return "taverin " TAVERIN_VERSION "\n"; }
+std::string_view VersionText() {
+  return "taverin " TAVERIN_VERSION "\n"
+         "Copyright (C) " TAVERIN_COPYRIGHT "\n"
+         "License GPL-2.0-or-later: GNU GPL version 2 or later\n"
+         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
+         "This is free software: you are free to change and redistribute it.\n"
+         "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::string_view UsageText() {
   return "usage: taverin [--adapter vga|ega]\n"
@@ -165,6 +187,8 @@ std::string_view HelpText() {
   static const std::string text = std::string(UsageText()) +
       "\n"
       "Reversi on a 10 by 10 board, in a window or driven by a script.\n"
+      "\n"
+      "A value follows its option as the next argument or after '=' (--adapter=ega).\n"
       "\n"
       "  --adapter vga|ega   the display adapter to stand for (default vga)\n"
       "  --headless SCRIPT   run without a window: SCRIPT (a path, or - for standard\n"

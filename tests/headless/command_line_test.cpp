@@ -1,5 +1,5 @@
-// Tests of the command line: the accepted forms, --help and --version anywhere, and
-// every kind of mistake.
+// Tests of the command line: the accepted forms (values apart or after '='), --help and
+// --version anywhere, and every kind of mistake.
 #include "cli/command_line.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +44,27 @@ TEST(CommandLine, OptionsInAnyOrder) {
   EXPECT_EQ(Accepted({"--adapter", "ega"}).adapter, screen::Adapter::kEga);
 }
 
+TEST(CommandLine, AValueAfterEqualsMeansWhatTheNextArgumentMeans) {
+  const Options apart = Accepted({"--headless", "s.txt", "--time", "09:30:00.00", "--adapter", "ega"});
+  const Options joined = Accepted({"--headless=s.txt", "--time=09:30:00.00", "--adapter=ega"});
+  const Options mixed = Accepted({"--adapter=ega", "--headless", "s.txt", "--time=09:30:00.00"});
+  for (const Options& options : {apart, joined, mixed}) {
+    EXPECT_EQ(options.action, Options::Action::kRun);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.script, "s.txt");
+    EXPECT_EQ(options.start_hundredths, ((9 * 60 + 30) * 60) * 100);
+    EXPECT_EQ(options.adapter, screen::Adapter::kEga);
+  }
+  EXPECT_EQ(Accepted({"--adapter=vga"}).adapter, screen::Adapter::kVga);
+  // Only the first '=' splits; the value is the rest, whatever it holds.
+  EXPECT_EQ(Accepted({"--headless=a=b.txt"}).script, "a=b.txt");
+  EXPECT_EQ(Accepted({"--headless=--help"}).script, "--help");
+  EXPECT_EQ(Accepted({"--headless=-"}).script, "-");
+  EXPECT_EQ(Accepted({"--headless="}).script, "");
+  // A value after '=' leaves the next argument alone.
+  EXPECT_EQ(Accepted({"--headless=s", "--help"}).action, Options::Action::kHelp);
+}
+
 TEST(CommandLine, HeadlessDefaultsToNoonAndTakesTheNextArgumentWhateverItIs) {
   EXPECT_EQ(Accepted({"--headless", "-"}).script, "-");
   EXPECT_EQ(Accepted({"--headless", "-"}).start_hundredths, 12 * 3600 * 100);
@@ -70,6 +91,9 @@ TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
             Options::Action::kVersion);
   // Both given: the first one decides.
   EXPECT_EQ(Accepted({"--version", "--help"}).action, Options::Action::kVersion);
+  // "--help=x" is a mistake, not a --help: a --version beside it still answers.
+  EXPECT_EQ(Accepted({"--help=x", "--version"}).action, Options::Action::kVersion);
+  EXPECT_EQ(Accepted({"--version=1", "--help"}).action, Options::Action::kHelp);
 }
 
 TEST(CommandLine, TheTimeOfDay) {
@@ -111,10 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"StandardInputWithoutHeadless", {"-"}},
         BadLine{"HeadlessWithoutScript", {"--headless"}},
         BadLine{"HeadlessTwice", {"--headless", "a", "--headless", "b"}},
-        BadLine{"HeadlessEqualsForm", {"--headless=s.txt"}},
+        BadLine{"HeadlessTwiceOnceWithEquals", {"--headless=a", "--headless", "b"}},
         BadLine{"TimeWithoutHeadless", {"--time", "12:00:00.00"}},
         BadLine{"TimeWithoutValue", {"--headless", "s", "--time"}},
-        BadLine{"TimeEqualsForm", {"--headless", "s", "--time=12:00:00.00"}},
+        BadLine{"TimeEqualsEmpty", {"--headless", "s", "--time="}},
+        BadLine{"TimeEqualsOutOfRange", {"--headless", "s", "--time=24:00:00.00"}},
+        BadLine{"TimeEqualsWithoutHeadless", {"--time=12:00:00.00"}},
         BadLine{"TimeTwice", {"--headless", "s", "--time", "12:00:00.00", "--time", "12:00:00.00"}},
         BadLine{"TimeHoursOutOfRange", {"--headless", "s", "--time", "24:00:00.00"}},
         BadLine{"TimeMinutesOutOfRange", {"--headless", "s", "--time", "12:60:00.00"}},
@@ -126,13 +152,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"AdapterUnknown", {"--adapter", "cga"}},
         BadLine{"AdapterUpperCase", {"--adapter", "VGA"}},
         BadLine{"AdapterWithoutValue", {"--adapter"}},
-        BadLine{"AdapterEqualsForm", {"--adapter=ega"}},
+        BadLine{"AdapterEqualsUnknown", {"--adapter=cga"}},
+        BadLine{"AdapterEqualsEmpty", {"--adapter="}},
+        BadLine{"AdapterTwiceOnceWithEquals", {"--adapter=ega", "--adapter", "ega"}},
+        BadLine{"UnknownOptionWithEquals", {"--bogus=1"}},
+        BadLine{"PrefixOfAnOptionWithEquals", {"--adapt=ega"}},
         BadLine{"AdapterTwice", {"--adapter", "ega", "--adapter", "ega"}},
         BadLine{"AdapterTakesVersionAsItsValue", {"--adapter", "--version"}},
-        BadLine{"HelpEqualsForm", {"--help=yes"}}));
+        BadLine{"HelpWithValue", {"--help=yes"}},
+        BadLine{"HelpWithEmptyValue", {"--help="}},
+        BadLine{"VersionWithValue", {"--version=1"}}),
+    [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, Texts) {
-  EXPECT_EQ(VersionText(), "taverin 1.0.0\n");
+  // The first line is the version the build declares; the copyright and licence follow.
+  EXPECT_TRUE(VersionText().starts_with("taverin " TAVERIN_VERSION "\n")) << VersionText();
+  EXPECT_NE(VersionText().find("\nCopyright (C) 2"), std::string_view::npos);
+  EXPECT_NE(VersionText().find("\nLicense GPL-2.0-or-later"), std::string_view::npos);
   for (const char* option : {"--adapter", "--headless", "--time", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string_view::npos) << option;
   }

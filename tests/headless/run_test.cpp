@@ -29,16 +29,38 @@ struct Outcome {
   std::string err;
 };
 
+// Where the program's standard output goes: a file the test reads back, or a place no
+// write reaches.
+enum class StandardOutput { kFile, kFullDisk, kReaderGone, kClosed };
+
 // Runs the program in `dir` with `arguments`, `input` on its standard input.
 Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments,
-                   const std::string& input = "") {
+                   const std::string& input = "",
+                   StandardOutput standard_output = StandardOutput::kFile) {
   WriteFile(dir / ".stdin", input);
+  int pipe_ends[2] = {-1, -1};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
   posix_spawn_file_actions_addopen(&actions, 0, (dir / ".stdin").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  switch (standard_output) {
+    case StandardOutput::kFile:
+      posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      break;
+    case StandardOutput::kFullDisk:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case StandardOutput::kReaderGone:
+      // The reading end is closed before the program starts: every write meets EPIPE.
+      if (pipe2(pipe_ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
+      close(pipe_ends[0]);
+      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+      break;
+    case StandardOutput::kClosed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   std::vector<std::string> words{TAVERIN_BINARY};
@@ -50,6 +72,7 @@ Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments
   Outcome outcome;
   const int spawned = posix_spawn(&pid, TAVERIN_BINARY, &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
+  if (pipe_ends[1] >= 0) close(pipe_ends[1]);
   if (spawned != 0) {
     ADD_FAILURE() << "cannot start " << TAVERIN_BINARY;
     return outcome;
@@ -265,8 +288,39 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
   }
   const Outcome version = RunTaverin(dir, {"--time", "x", "--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "taverin 1.0.0\n");
+  EXPECT_TRUE(version.out.starts_with("taverin " TAVERIN_VERSION "\nCopyright (C) "))
+      << version.out;
+  EXPECT_NE(version.out.find("\nLicense GPL-2.0-or-later"), std::string::npos);
   EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {
+  TempDir dir;
+  for (const StandardOutput where :
+       {StandardOutput::kFullDisk, StandardOutput::kReaderGone, StandardOutput::kClosed}) {
+    for (const char* option : {"--help", "--version"}) {
+      const Outcome outcome = RunTaverin(dir, {option}, "", where);
+      const int kind = static_cast<int>(where);
+      EXPECT_EQ(outcome.status, 1) << option << ' ' << kind;
+      EXPECT_TRUE(outcome.err.starts_with("taverin: ")) << option << ' ' << kind << outcome.err;
+      EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+    }
+  }
+}
+
+TEST(CommandLineRun, ValuesAfterEqualsRunAsValuesApart) {
+  TempDir dir;
+  // Blue's first move, then the computer's, which follows the clock.
+  WriteFile(dir / "s.txt", "1 1 Right Right Enter wait:5000 shot:board.png");
+  ASSERT_EQ(RunTaverin(dir, {"--headless", "s.txt", "--time", "09:30:00.00"}).status, 0);
+  const std::string apart = ReadFile(dir / "board.png");
+  ASSERT_EQ(RunTaverin(dir, {"--time=09:30:00.00", "--headless=s.txt"}).status, 0);
+  EXPECT_EQ(ReadFile(dir / "board.png"), apart);
+  ASSERT_EQ(RunTaverin(dir, {"--time=17:45:10.00", "--headless=s.txt"}).status, 0);
+  EXPECT_NE(ReadFile(dir / "board.png"), apart) << "the computer moved as at another time";
+  WriteFile(dir / "ega.txt", "2 shot:failure.txt Enter");
+  EXPECT_EQ(RunTaverin(dir, {"--headless=ega.txt", "--adapter=ega"}).status, 3);
+  EXPECT_NE(ReadFile(dir / "failure.txt").find("Illegal function call"), std::string::npos);
 }
 
 TEST(CommandLineRun, HeadlessTakesTheNextArgumentAsItsScript) {
@@ -284,7 +338,8 @@ TEST(CommandLineRun, MistakesExitWith2AndSaySo) {
            {"--bogus"},
            {"stray"},
            {"--headless"},
-           {"--headless=s.txt"},
+           {"--help=x"},
+           {"--version="},
            {"--headless", "s.txt", "--headless", "s.txt"},
            {"--time", "12:00:00.00"},
            {"--headless", "s.txt", "--time", "24:00:00.00"},
@@ -294,7 +349,8 @@ TEST(CommandLineRun, MistakesExitWith2AndSaySo) {
            {"--headless", "s.txt", "--time", "1:00:00.00"},
            {"--headless", "s.txt", "--time"},
            {"--headless", "s.txt", "--adapter", "cga"},
-           {"--headless", "s.txt", "--adapter=ega"},
+           {"--headless", "s.txt", "--adapter=cga"},
+           {"--headless=s.txt", "--time=12:00:00"},
            {"--adapter", "ega", "--adapter", "vga"},
            {"--adapter", "--help"}}) {
     const Outcome outcome = RunTaverin(dir, arguments);

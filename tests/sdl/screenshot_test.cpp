@@ -24,7 +24,6 @@ class ScreenshotFolders : public testing::Test {
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "work");
     folders_.home = (root_ / "home").string();
-    folders_.working_directory = root_ / "work";
   }
   void TearDown() override { fs::remove_all(root_); }
 
@@ -37,19 +36,18 @@ class ScreenshotFolders : public testing::Test {
   PictureFolders folders_;
 };
 
-TEST_F(ScreenshotFolders, FallsBackToTheWorkingDirectory) {
-  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
-  folders_.home.reset();
-  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
-}
-
-TEST_F(ScreenshotFolders, TakesPicturesInTheHomeFolderWhenItExists) {
+TEST_F(ScreenshotFolders, FallsBackToTheHomeFolderAndNeverToTheWorkingDirectory) {
+  // A Pictures folder that user-dirs.dirs does not name is not the pictures folder, as
+  // for xdg-user-dir.
   fs::create_directories(root_ / "home" / "Pictures");
-  EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Pictures");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home");
+  folders_.home = (root_ / "no-such-home").string();
+  EXPECT_EQ(PicturesFolder(folders_), std::nullopt);
+  folders_.home.reset();
+  EXPECT_EQ(PicturesFolder(folders_), std::nullopt);
 }
 
 TEST_F(ScreenshotFolders, FollowsUserDirsRelativeToHomeOrAbsolute) {
-  fs::create_directories(root_ / "home" / "Pictures");
   fs::create_directories(root_ / "home" / "Bilder");
   WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"");
   EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Bilder");
@@ -63,14 +61,16 @@ TEST_F(ScreenshotFolders, FollowsUserDirsRelativeToHomeOrAbsolute) {
 TEST_F(ScreenshotFolders, SkipsConfiguredFoldersThatDoNotExist) {
   WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Gone\"");
   folders_.xdg_pictures_dir = (root_ / "missing").string();
-  EXPECT_EQ(PicturesFolder(folders_), root_ / "work");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home");
 }
 
-TEST_F(ScreenshotFolders, PrefersTheEnvironmentVariable) {
-  fs::create_directories(root_ / "home" / "Pictures");
+TEST_F(ScreenshotFolders, UserDirsComeBeforeTheEnvironmentVariable) {
   fs::create_directories(root_ / "shots");
   folders_.xdg_pictures_dir = (root_ / "shots").string();
   EXPECT_EQ(PicturesFolder(folders_), root_ / "shots");
+  fs::create_directories(root_ / "home" / "Bilder");
+  WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Bilder\"");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Bilder");
 }
 
 std::tm SomeTime() {

@@ -302,7 +302,9 @@ TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
   display_ = ":" + number;
 
   ASSERT_TRUE(game_.Start({kTaverin},
-                          {"DISPLAY=" + display_, "XDG_PICTURES_DIR=" + (work_ / "pictures").string()},
+                          {"DISPLAY=" + display_, "XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
+                           // No user-dirs.dirs of the machine's user comes first.
+                           "XDG_CONFIG_HOME=" + (work_ / "no-config").string()},
                           work_ / "taverin.log"));
   const auto window = Run({xdotool->string(), "search", "--sync", "--onlyvisible", "--name", "^TAVERIN$"});
   ASSERT_TRUE(window && !window->empty()) << "the window was not mapped";

@@ -2,6 +2,7 @@
 #include "host/sdl/screenshot.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "host/shot/shot.h"
 
@@ -56,6 +58,18 @@ std::optional<std::filesystem::path> UserDirsPictures(const PictureFolders& fold
   return std::nullopt;
 }
 
+// The home folder of the account, for a process started without HOME.
+std::optional<std::string> AccountHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+      found == nullptr || found->pw_dir == nullptr || *found->pw_dir == '\0') {
+    return std::nullopt;
+  }
+  return std::string(found->pw_dir);
+}
+
 }  // namespace
 
 PictureFolders PictureFolders::FromEnvironment() {
@@ -63,24 +77,21 @@ PictureFolders PictureFolders::FromEnvironment() {
   folders.xdg_pictures_dir = Environment("XDG_PICTURES_DIR");
   folders.xdg_config_home = Environment("XDG_CONFIG_HOME");
   folders.home = Environment("HOME");
-  std::error_code error;
-  folders.working_directory = std::filesystem::current_path(error);
-  if (error) folders.working_directory = ".";
+  if (!folders.home) folders.home = AccountHome();
   return folders;
 }
 
-std::filesystem::path PicturesFolder(const PictureFolders& folders) {
-  if (folders.xdg_pictures_dir && IsFolder(*folders.xdg_pictures_dir)) {
-    return *folders.xdg_pictures_dir;
-  }
+std::optional<std::filesystem::path> PicturesFolder(const PictureFolders& folders) {
+  // xdg-user-dir reads user-dirs.dirs over the environment, and answers the home folder
+  // when neither names a pictures folder.
   if (const auto configured = UserDirsPictures(folders); configured && IsFolder(*configured)) {
     return *configured;
   }
-  if (folders.home) {
-    const auto pictures = std::filesystem::path(*folders.home) / "Pictures";
-    if (IsFolder(pictures)) return pictures;
+  if (folders.xdg_pictures_dir && IsFolder(*folders.xdg_pictures_dir)) {
+    return *folders.xdg_pictures_dir;
   }
-  return folders.working_directory;
+  if (folders.home && IsFolder(*folders.home)) return *folders.home;
+  return std::nullopt;
 }
 
 std::string ScreenshotName(const std::tm& local, int attempt) {

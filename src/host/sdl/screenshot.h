@@ -15,17 +15,18 @@ namespace taverin::host::sdl {
 struct PictureFolders {
   std::optional<std::string> xdg_pictures_dir;  // $XDG_PICTURES_DIR
   std::optional<std::string> xdg_config_home;   // $XDG_CONFIG_HOME
-  std::optional<std::string> home;              // $HOME
-  std::filesystem::path working_directory;
+  std::optional<std::string> home;              // $HOME, else the account's home
 
   // Read from the process's environment.
   static PictureFolders FromEnvironment();
 };
 
-// The user's pictures folder: $XDG_PICTURES_DIR, else the XDG_PICTURES_DIR of
-// user-dirs.dirs in the XDG configuration folder, else ~/Pictures; the first of these
-// that is an existing folder, and the working directory when none is.
-std::filesystem::path PicturesFolder(const PictureFolders& folders);
+// The user's pictures folder as `xdg-user-dir PICTURES` answers it: the XDG_PICTURES_DIR
+// of user-dirs.dirs in the XDG configuration folder, else $XDG_PICTURES_DIR, else the
+// home folder; the first of these that is an existing folder. Never the working
+// directory: a screenshot does not land in whatever folder the game was started from.
+// Nothing when none of them is a folder.
+std::optional<std::filesystem::path> PicturesFolder(const PictureFolders& folders);
 
 // The file name of a screenshot taken at `local` time: "taverin-2024-05-01-13-45-07.png"
 // for the first `attempt`, "taverin-2024-05-01-13-45-07-2.png" for the second, and so on.

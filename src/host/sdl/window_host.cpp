@@ -156,8 +156,12 @@ void WindowHost::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const auto result =
-      SaveScreenshot(*display_, PicturesFolder(PictureFolders::FromEnvironment()), local);
+  const auto folder = PicturesFolder(PictureFolders::FromEnvironment());
+  if (!folder) {
+    std::fprintf(stderr, "taverin: could not save the screenshot: no pictures or home folder\n");
+    return;
+  }
+  const auto result = SaveScreenshot(*display_, *folder, local);
   if (const auto* saved = std::get_if<SavedScreenshot>(&result)) {
     std::fprintf(stderr, "taverin: screenshot saved to %s\n", saved->path.c_str());
   } else {
