@@ -2,9 +2,15 @@
 // screen, and how a shot replaces a file or fails.
 #include "host/shot/shot.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "host/common/shown_picture.h"
@@ -183,6 +189,40 @@ TEST(ShotFiles, AShotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   EXPECT_EQ(ListDirectory(dir.path()), "x.png\n");
   EXPECT_EQ(ListDirectory(dir / "x.png"), "");
   EXPECT_TRUE(WriteShot(display, dir / "x.bmp").has_value());
+}
+
+// A path of PATH_MAX - 1 bytes in directories of long names, ending in `name`.
+std::string LongestPath(const std::string& top, const std::string& name) {
+  std::string directory = top;
+  const std::size_t room = PATH_MAX - 1 - name.size() - 1;  // the slash before the name
+  while (directory.size() < room) {
+    const std::size_t component = std::min<std::size_t>(200, room - directory.size() - 1);
+    directory += "/" + std::string(std::max<std::size_t>(component, 1), 'd');
+    if (mkdir(directory.c_str(), 0755) != 0) return {};
+  }
+  return directory + "/" + name;
+}
+
+TEST(ShotFiles, APathThatCanBeCreatedCanBeShotToThoughItIsAsLongAsAPathMayBe) {
+  const std::string longest_name = std::string(NAME_MAX - 4, 'n') + ".png";
+  for (const std::string& name : {std::string("x.png"), std::string("x.txt"), longest_name}) {
+    SCOPED_TRACE(name.substr(0, 8) + "... of " + std::to_string(name.size()) + " bytes");
+    TempDir dir;
+    const std::string path = LongestPath(dir.path(), name);
+    ASSERT_EQ(path.size(), std::size_t{PATH_MAX - 1});
+    // The path can be created, as touch would.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    close(fd);
+    unlink(path.c_str());
+
+    const TestDisplay shown(name.ends_with(".txt") ? 0 : 13);
+    const std::optional<std::string> fault = WriteShot(shown, path);
+    EXPECT_FALSE(fault.has_value()) << *fault;
+    WriteShot(shown, dir / "short" + name.substr(name.size() - 4));
+    EXPECT_TRUE(ReadFile(path) == ReadFile(dir / "short" + name.substr(name.size() - 4)));
+    EXPECT_EQ(ListDirectory(path.substr(0, path.rfind('/'))), name + "\n");
+  }
 }
 
 }  // namespace

@@ -57,23 +57,32 @@ bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* in
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
-// Writes `bytes` to `path` through a temporary file in the same directory, which is
-// renamed over `path` once complete.
-std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes) {
-  static std::atomic<unsigned> serial{0};
+// Opens the directory a path's file is in, or gives AT_FDCWD for a bare name.
+int OpenDirectoryOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  if (slash == std::string::npos) return AT_FDCWD;
+  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  return open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
 
+// Writes `bytes` to the file `name` in `directory` through a temporary file beside
+// it, which is renamed over `name` once complete.
+std::optional<std::string> ReplaceFileIn(int directory, const std::string& name,
+                                         std::string_view bytes) {
+  static std::atomic<unsigned> serial{0};
   std::string temporary;
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = directory + ".taverin-shot-" + std::to_string(getpid()) + "-" +
-                std::to_string(serial++) + ".tmp";
-    fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    temporary = ".taverin-shot-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
+    fd = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) return ErrnoText(errno);
   }
   if (fd < 0) return "no free temporary name beside it";
 
+  const auto fail = [&](int error) {
+    unlinkat(directory, temporary.c_str(), 0);
+    return ErrnoText(error);
+  };
   const char* data = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
@@ -82,23 +91,27 @@ std::optional<std::string> ReplaceFile(const std::string& path, std::string_view
       if (errno == EINTR) continue;
       const int error = errno;
       close(fd);
-      unlink(temporary.c_str());
-      return ErrnoText(error);
+      return fail(error);
     }
     data += written;
     left -= static_cast<std::size_t>(written);
   }
-  if (close(fd) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return ErrnoText(error);
-  }
-  if (rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    return ErrnoText(error);
-  }
+  if (close(fd) != 0) return fail(errno);
+  if (renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) return fail(errno);
   return std::nullopt;
+}
+
+// Writes `bytes` to `path` through a temporary file in the same directory. The files
+// are named relative to the directory, so the temporary name only has to fit in a
+// directory entry: any path that can be created at all can be written, however close
+// to PATH_MAX it is.
+std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes) {
+  const int directory = OpenDirectoryOf(path);
+  if (directory == -1) return ErrnoText(errno);
+  const std::optional<std::string> fault =
+      ReplaceFileIn(directory, path.substr(path.rfind('/') + 1), bytes);
+  if (directory != AT_FDCWD) close(directory);
+  return fault;
 }
 
 }  // namespace
