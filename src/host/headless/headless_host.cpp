@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/posix_files.h"
 #include "host/shot/shot.h"
 
 namespace taverin::host::headless {
@@ -182,10 +183,13 @@ int RunHeadless(Script script, Moment start, screen::Adapter adapter,
 }
 
 std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {
+  // Standard input stays open; a named file is closed on every way out.
+  FileDescriptor file;
   int fd = STDIN_FILENO;
   if (name != "-") {
-    fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return ReadError{std::strerror(errno)};
+    file = FileDescriptor(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.IsOpen()) return ReadError{std::strerror(errno)};
+    fd = file.Get();
   }
   std::string text;
   char buffer[65536];
@@ -194,9 +198,7 @@ std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {
     if (got == 0) break;
     if (got < 0) {
       if (errno == EINTR) continue;
-      const int error = errno;
-      if (fd != STDIN_FILENO) close(fd);
-      return ReadError{std::strerror(error)};
+      return ReadError{std::strerror(errno)};
     }
     const char* const begin = buffer;
     const char* const end = buffer + got;
@@ -205,13 +207,11 @@ std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {
     });
     const char* const last = bad == end ? end : bad + 1;
     if (text.size() + static_cast<std::size_t>(last - begin) > kMaxScriptBytes) {
-      if (fd != STDIN_FILENO) close(fd);
       return ReadError{"longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
     }
     text.append(begin, last);
     if (bad != end) break;
   }
-  if (fd != STDIN_FILENO) close(fd);
   return text;
 }
 

@@ -1,18 +1,16 @@
 // Screenshots: the pictures folder, collision-free names and exclusive writing.
 #include "host/sdl/screenshot.h"
 
-#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "host/common/posix_files.h"
 #include "host/shot/shot.h"
 
 namespace taverin::host::sdl {
@@ -113,28 +111,10 @@ std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Disp
   constexpr int kMostAttempts = 1000;
   for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
     const std::filesystem::path path = folder / ScreenshotName(local, attempt);
-    // O_EXCL: the name is taken only if no file has it, even one made a moment ago.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return ScreenshotError{path, std::strerror(errno)};
-    }
-    std::size_t written = 0;
-    while (written < png.size()) {
-      const ssize_t step = ::write(fd, png.data() + written, png.size() - written);
-      if (step < 0) {
-        if (errno == EINTR) continue;
-        break;
-      }
-      written += static_cast<std::size_t>(step);
-    }
-    const int write_errno = written < png.size() ? errno : 0;
-    const bool closed = ::close(fd) == 0;
-    if (write_errno != 0 || !closed) {
-      const int reason = write_errno != 0 ? write_errno : errno;
-      ::unlink(path.c_str());
-      return ScreenshotError{path, std::strerror(reason)};
-    }
+    // The name is taken only if no file has it, even one made a moment ago.
+    const std::error_code error = WriteNewFile(path, png, 0644);
+    if (error == std::errc::file_exists) continue;
+    if (error) return ScreenshotError{path, error.message()};
     return SavedScreenshot{path};
   }
   return ScreenshotError{folder / ScreenshotName(local, kMostAttempts + 1),

@@ -1,15 +1,13 @@
 // Writes shots: paletted PNG pictures with libpng and text files, replaced atomically.
 #include "host/shot/shot.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
+#include <span>
 #include <string_view>
+#include <system_error>
 
+#include "host/common/posix_files.h"
 #include "host/common/shown_picture.h"
 
 namespace taverin::host::shot {
@@ -55,63 +53,16 @@ bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* in
   return true;
 }
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+// The temporary file of a shot is named ".taverin-shot-PID-N.tmp" beside it.
+constexpr std::string_view kTemporaryPrefix = ".taverin-shot-";
 
-// Opens the directory a path's file is in, or gives AT_FDCWD for a bare name.
-int OpenDirectoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return AT_FDCWD;
-  const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-  return open(directory.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+std::optional<std::string> Reason(std::error_code error) {
+  if (!error) return std::nullopt;
+  return error.message();
 }
 
-// Writes `bytes` to the file `name` in `directory` through a temporary file beside
-// it, which is renamed over `name` once complete.
-std::optional<std::string> ReplaceFileIn(int directory, const std::string& name,
-                                         std::string_view bytes) {
-  static std::atomic<unsigned> serial{0};
-  std::string temporary;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporary = ".taverin-shot-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    fd = openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return ErrnoText(errno);
-  }
-  if (fd < 0) return "no free temporary name beside it";
-
-  const auto fail = [&](int error) {
-    unlinkat(directory, temporary.c_str(), 0);
-    return ErrnoText(error);
-  };
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      const int error = errno;
-      close(fd);
-      return fail(error);
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (close(fd) != 0) return fail(errno);
-  if (renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) return fail(errno);
-  return std::nullopt;
-}
-
-// Writes `bytes` to `path` through a temporary file in the same directory. The files
-// are named relative to the directory, so the temporary name only has to fit in a
-// directory entry: any path that can be created at all can be written, however close
-// to PATH_MAX it is.
-std::optional<std::string> ReplaceFile(const std::string& path, std::string_view bytes) {
-  const int directory = OpenDirectoryOf(path);
-  if (directory == -1) return ErrnoText(errno);
-  const std::optional<std::string> fault =
-      ReplaceFileIn(directory, path.substr(path.rfind('/') + 1), bytes);
-  if (directory != AT_FDCWD) close(directory);
-  return fault;
+std::span<const std::uint8_t> BytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 }  // namespace
@@ -165,13 +116,12 @@ std::optional<std::string> WriteShot(const screen::Display& display, const std::
       return "a .txt shot needs the text mode, but the screen is in graphics mode " +
              std::to_string(display.Mode());
     }
-    return ReplaceFile(path, TextOf(display));
+    return Reason(ReplaceFile(path, BytesOf(TextOf(display)), kTemporaryPrefix));
   }
   if (path.ends_with(".png")) {
     const std::vector<std::uint8_t> png = EncodePng(display);
     if (png.empty()) return "the picture could not be encoded";
-    return ReplaceFile(path,
-                       std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    return Reason(ReplaceFile(path, png, kTemporaryPrefix));
   }
   return "a shot's name must end in .png or .txt";
 }
