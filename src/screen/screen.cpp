@@ -6,6 +6,8 @@
 
 #include "screen/screen.h"
 
+#include "screen/key_text.h"
+
 namespace taverin::screen {
 namespace {
 
@@ -13,10 +15,6 @@ namespace {
 constexpr int kTextAreaRows = 24;
 constexpr std::uint8_t kBlankCell = ' ';
 constexpr int kTextModeForeground = 7;
-
-bool IsExtended(host::KeyPress key) {
-  return key.code == 0 || key.code == 0xE0 || key.code == 0xF0;
-}
 
 // Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
 // wide: the glyph's pixels in `colour`, the rest of the cell 0.
@@ -215,8 +213,7 @@ std::string Screen::PollKey() {
   last_call_was_empty_poll_ = !key;
   host_.AfterPoll(idle);
   if (!key) return {};
-  if (IsExtended(*key)) return std::string{'\0', static_cast<char>(key->scan)};
-  return std::string(1, static_cast<char>(key->code));
+  return KeyText(*key);
 }
 
 std::string Screen::WaitKey() {
@@ -224,7 +221,8 @@ std::string Screen::WaitKey() {
   host_.Deliver();
   while (queue_count_ == 0) host_.Wait(std::nullopt);
   const host::KeyPress key = *TakeKey();
-  return std::string(1, IsExtended(key) ? '\0' : static_cast<char>(key.code));
+  // The key text's first character: an extended key's scan code is dropped.
+  return KeyText(key).substr(0, 1);
 }
 
 void Screen::Pause(std::uint32_t seconds) {

@@ -2,14 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "host/common/keyboard.h"
+#include "screen/key_text.h"
 
 namespace taverin::screen::testing {
 namespace {
 
 constexpr Moment kMs = kMomentsPerMillisecond;
-const host::KeyPress kEnter{13, 28};
-const host::KeyPress kUp{0, 72};
-const host::KeyPress kLeft{0, 75};
+using host::keyboard::PressOf;
+using host::keyboard::Typing;
+constexpr host::KeyPress kEnter = PressOf(Key::kEnter);
+constexpr host::KeyPress kUp = PressOf(Key::kUp);
+constexpr host::KeyPress kLeft = PressOf(Key::kLeft);
 
 TEST(PollKey, ReturnsTheKeyTextOfEachKind) {
   struct Case {
@@ -21,9 +25,9 @@ TEST(PollKey, ReturnsTheKeyTextOfEachKind) {
       {{0xE0, 75}, std::string("\0K", 2)},  // the separate arrow keys
       {{0xF0, 80}, std::string("\0P", 2)},
       {kEnter, "\r"},
-      {{27, 1}, "\x1b"},
-      {{'a', 30}, "a"},
-      {{'P', 25}, "P"},
+      {PressOf(Key::kEsc), "\x1b"},
+      {Typing('a'), "a"},
+      {Typing('P'), "P"},
   };
   for (const auto& [key, text] : cases) {
     FakeRun run(Adapter::kVga, 0, {{0, key}});
@@ -32,8 +36,28 @@ TEST(PollKey, ReturnsTheKeyTextOfEachKind) {
   }
 }
 
+TEST(KeyText, OfTheKeysTheGameTestsIsWhatPollKeyReturnsForThem) {
+  struct Case {
+    Key key;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {Key::kEnter, "\r"},
+      {Key::kEsc, "\x1b"},
+      {Key::kUp, std::string("\0H", 2)},
+      {Key::kDown, std::string("\0P", 2)},
+      {Key::kLeft, std::string("\0K", 2)},
+      {Key::kRight, std::string("\0M", 2)},
+  };
+  for (const auto& [key, text] : cases) {
+    EXPECT_EQ(KeyText(key), text) << host::keyboard::kNamedKeys[static_cast<int>(key)].name;
+    FakeRun run(Adapter::kVga, 0, {{0, PressOf(key)}});
+    EXPECT_EQ(run.screen.PollKey(), text);
+  }
+}
+
 TEST(PollKey, TakesKeysInArrivalOrderAndLooksOneMillisecondEachTime) {
-  FakeRun run(Adapter::kVga, 0, {{0, {'x', 45}}, {0, {'y', 21}}, {5 * kMs, {'z', 44}}});
+  FakeRun run(Adapter::kVga, 0, {{0, Typing('x')}, {0, Typing('y')}, {5 * kMs, Typing('z')}});
   Screen& screen = run.screen;
   EXPECT_EQ(screen.PollKey(), "x");
   EXPECT_EQ(screen.PollKey(), "y");
@@ -47,22 +71,22 @@ TEST(PollKey, TakesKeysInArrivalOrderAndLooksOneMillisecondEachTime) {
 TEST(KeyQueue, HoldsFifteenKeysAndDropsTheSixteenth) {
   std::vector<ScriptedPress> presses;
   for (int i = 0; i < 16; ++i) {
-    presses.push_back({0, {static_cast<std::uint8_t>('a' + i), 0x10}});
+    presses.push_back({0, Typing(static_cast<char>('a' + i))});
   }
   FakeRun run(Adapter::kVga, 0, presses);
   Screen& screen = run.screen;
   host::KeySink& sink = screen.KeyInput();
   EXPECT_EQ(screen.PollKey(), "a");
   EXPECT_EQ(screen.WaitingKeys(), 14);  // 'p' was dropped on the full queue
-  EXPECT_TRUE(sink.Press({'!', 2}));
-  EXPECT_FALSE(sink.Press({'?', 53}));
+  EXPECT_TRUE(sink.Press(Typing('!')));
+  EXPECT_FALSE(sink.Press(Typing('?')));
   std::string rest;
   while (screen.WaitingKeys() > 0) rest += screen.PollKey();
   EXPECT_EQ(rest, "bcdefghijklmno!");
 }
 
 TEST(WaitKey, ReturnsOneCharacterAndWaitsForTheNextPress) {
-  FakeRun run(Adapter::kVga, 0, {{10 * kMs, kLeft}, {2 * kMomentsPerSecond, {'n', 49}}});
+  FakeRun run(Adapter::kVga, 0, {{10 * kMs, kLeft}, {2 * kMomentsPerSecond, Typing('n')}});
   Screen& screen = run.screen;
   EXPECT_EQ(screen.WaitKey(), std::string(1, '\0'));
   EXPECT_EQ(run.host.Now(), 10 * kMs);
@@ -117,7 +141,7 @@ TEST(Pause, AKeyAlreadyWaitingDoesNotEndIt) {
 }
 
 TEST(Pause, APressDroppedOnAFullQueueDoesNotEndIt) {
-  std::vector<ScriptedPress> presses(15, {0, {'k', 37}});
+  std::vector<ScriptedPress> presses(15, {0, Typing('k')});
   presses.push_back({100 * kMs, kEnter});
   FakeRun run(Adapter::kVga, 0, presses);
   run.screen.Pause(1);
@@ -127,7 +151,7 @@ TEST(Pause, APressDroppedOnAFullQueueDoesNotEndIt) {
 
 TEST(Pause, ZeroOrHugeCountsWaitForAKeyOnly) {
   for (const std::uint32_t seconds : {0u, 131072u, 4000000000u}) {
-    FakeRun run(Adapter::kVga, 0, {{0, {'a', 30}}, {7200 * kMomentsPerSecond, kEnter}});
+    FakeRun run(Adapter::kVga, 0, {{0, Typing('a')}, {7200 * kMomentsPerSecond, kEnter}});
     run.screen.Pause(seconds);
     EXPECT_EQ(run.host.Now(), 7200 * kMomentsPerSecond) << seconds;
     EXPECT_EQ(run.screen.WaitingKeys(), 2) << seconds;

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "host/common/keyboard.h"
 
 namespace taverin::screen::testing {
 namespace {
 
-const host::KeyPress kEnter{13, 28};
+constexpr host::KeyPress kEnter = host::keyboard::PressOf(host::keyboard::Key::kEnter);
 
 int Pixel(const Display& display, int x, int y) { return display.Pixels()[y * kWidth + x]; }
 
@@ -337,7 +338,7 @@ TEST(FailurePath, RefusedModeOnTextScreenShowsTheMessageAndWaitsForOneKey) {
   // One key is already waiting when the failure comes, one arrives while its message
   // stands, and one later.
   FakeRun run(Adapter::kEga, 0,
-              {{0, {'1', 2}}, {2 * kMomentsPerSecond, kEnter}, {3 * kMomentsPerSecond, kEnter}});
+              {{0, host::keyboard::Typing('1')}, {2 * kMomentsPerSecond, kEnter}, {3 * kMomentsPerSecond, kEnter}});
   Screen& screen = run.screen;
   screen.PrintLine("VIDEO TYPE");
   screen.PrintInline("1 EGA  2 VGA ");

@@ -1,50 +1,13 @@
 // Reads a headless script into key presses and shots with their moments.
 #include "host/headless/script.h"
 
-#include <array>
 #include <charconv>
 #include <utility>
 
+#include "host/common/keyboard.h"
+
 namespace taverin::host::headless {
 namespace {
-
-// Scan codes of the PC keyboard (US layout) for the keys that type the printable
-// characters; the layer reads only the character of an ordinary key, but a press
-// carries both, as the keyboard delivers them.
-constexpr std::array<std::uint8_t, 128> kScanOfCharacter = [] {
-  std::array<std::uint8_t, 128> scan{};
-  const auto put = [&scan](std::string_view characters, std::uint8_t first) {
-    for (const char c : characters) scan[static_cast<unsigned char>(c)] = first++;
-  };
-  put("1234567890-=", 0x02);
-  put("!@#$%^&*()_+", 0x02);
-  put("qwertyuiop[]", 0x10);
-  put("QWERTYUIOP{}", 0x10);
-  put("asdfghjkl;'`", 0x1E);
-  put("ASDFGHJKL:\"~", 0x1E);
-  put("\\zxcvbnm,./", 0x2B);
-  put("|ZXCVBNM<>?", 0x2B);
-  scan[' '] = 0x39;
-  return scan;
-}();
-
-struct NamedKey {
-  std::string_view name;
-  KeyPress key;
-};
-
-constexpr std::array<NamedKey, 28> kNamedKeys{{
-    {"Enter", {13, 0x1C}},  {"Esc", {27, 0x01}},       {"Space", {32, 0x39}},
-    {"Tab", {9, 0x0F}},     {"Backspace", {8, 0x0E}},  {"Hash", {35, 0x04}},
-    {"Up", {0, 72}},        {"Down", {0, 80}},         {"Left", {0, 75}},
-    {"Right", {0, 77}},     {"Home", {0, 71}},         {"End", {0, 79}},
-    {"PgUp", {0, 73}},      {"PgDn", {0, 81}},         {"Ins", {0, 82}},
-    {"Del", {0, 83}},       {"F1", {0, 59}},           {"F2", {0, 60}},
-    {"F3", {0, 61}},        {"F4", {0, 62}},           {"F5", {0, 63}},
-    {"F6", {0, 64}},        {"F7", {0, 65}},           {"F8", {0, 66}},
-    {"F9", {0, 67}},        {"F10", {0, 68}},          {"F11", {0, 133}},
-    {"F12", {0, 134}},
-}};
 
 bool IsWhiteSpace(unsigned char byte) {
   return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
@@ -211,12 +174,11 @@ std::optional<KeyPress> KeyOfToken(std::string_view token) {
   if (token.size() == 1) {
     const auto c = static_cast<unsigned char>(token[0]);
     if (c <= ' ' || c >= 127 || c == '#') return std::nullopt;
-    return KeyPress{c, kScanOfCharacter[c]};
+    return keyboard::Typing(token[0]);
   }
-  for (const NamedKey& named : kNamedKeys) {
-    if (named.name == token) return named.key;
-  }
-  return std::nullopt;
+  // '#' starts a comment, so its key has a name of its own.
+  if (token == "Hash") return keyboard::Typing('#');
+  return keyboard::PressNamed(token);
 }
 
 std::variant<Script, ScriptError> ParseScript(std::string text) {

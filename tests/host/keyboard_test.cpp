@@ -1,0 +1,139 @@
+// The PC keyboard's codes: the US layout's scan codes, the named keys and the
+// combinations with Shift, Ctrl and Alt, against the codes a PC delivered.
+#include "host/common/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace taverin::host::keyboard {
+namespace {
+
+std::string Show(KeyPress press) {
+  return "(" + std::to_string(press.code) + ", " + std::to_string(press.scan) + ")";
+}
+
+std::string Show(std::optional<KeyPress> press) { return press ? Show(*press) : "none"; }
+
+TEST(ScanOfCharacter, IsTheScanCodeOfTheUsKeyShiftedOrNot) {
+  // The first and last key of every row, unshifted and shifted, and some between.
+  const std::vector<std::pair<char, int>> codes = {
+      {'1', 2},   {'!', 2},   {'=', 13},  {'+', 13},  {'q', 16},  {'Q', 16}, {']', 27},
+      {'}', 27},  {'a', 30},  {'A', 30},  {';', 39},  {'"', 40},  {'`', 41}, {'~', 41},
+      {'\\', 43}, {'|', 43},  {'z', 44},  {'M', 50},  {'/', 53},  {'?', 53}, {' ', 57},
+  };
+  for (const auto& [character, scan] : codes) {
+    EXPECT_EQ(ScanOfCharacter(character), scan) << character;
+  }
+  // Every printable character has its key.
+  for (int c = 32; c <= 126; ++c) {
+    EXPECT_NE(ScanOfCharacter(static_cast<unsigned char>(c)), 0) << c;
+  }
+}
+
+TEST(ScanOfCharacter, IsZeroForCharactersNoKeyTypes) {
+  for (const int c : {0, 9, 13, 27, 31, 127, 128, 200, 255}) {
+    EXPECT_EQ(ScanOfCharacter(static_cast<unsigned char>(c)), 0) << c;
+  }
+}
+
+TEST(Typing, CarriesTheCharacterAndItsKeysScanCode) {
+  EXPECT_EQ(Show(Typing('a')), "(97, 30)");
+  EXPECT_EQ(Show(Typing('A')), "(65, 30)");
+  EXPECT_EQ(Show(Typing('#')), "(35, 4)");
+  EXPECT_EQ(Show(Typing(' ')), "(32, 57)");
+  EXPECT_FALSE(IsExtended(Typing('~')));
+}
+
+TEST(NamedKeys, EveryNameGivesItsKeysPress) {
+  for (const NamedKey& named : kNamedKeys) {
+    EXPECT_EQ(Show(PressNamed(named.name)), Show(PressOf(named.key))) << named.name;
+  }
+  EXPECT_EQ(Show(PressNamed("Enter")), "(13, 28)");
+  EXPECT_EQ(Show(PressNamed("Backspace")), "(8, 14)");
+  EXPECT_EQ(Show(PressNamed("Up")), "(0, 72)");
+  EXPECT_EQ(Show(PressNamed("Del")), "(0, 83)");
+  EXPECT_EQ(Show(PressNamed("F10")), "(0, 68)");
+  EXPECT_EQ(Show(PressNamed("F11")), "(0, 133)");
+}
+
+TEST(NamedKeys, NamesAreExactAndCaseCounts) {
+  for (const std::string_view name : {"", "enter", "ESC", "F0", "F13", "Up ", "PageUp", "Hash"}) {
+    EXPECT_FALSE(PressNamed(name).has_value()) << "'" << name << "'";
+  }
+}
+
+TEST(IsExtended, MarksCharacterZeroAndTheEnhancedKeyboardsMarkers) {
+  EXPECT_TRUE(IsExtended({0, 72}));
+  EXPECT_TRUE(IsExtended({0xE0, 75}));
+  EXPECT_TRUE(IsExtended({0xF0, 80}));
+  EXPECT_FALSE(IsExtended({13, 28}));
+  EXPECT_FALSE(IsExtended({0xE1, 0}));
+  EXPECT_FALSE(IsExtended(kCtrlBackspace));
+  EXPECT_TRUE(IsExtended(kShiftTab));
+}
+
+TEST(FunctionKey, GivesOneCodePerKeyAndModifier) {
+  struct Case {
+    int number;
+    Modifier held;
+    int scan;
+  };
+  const std::vector<Case> cases = {
+      {1, Modifier::kNone, 59},   {10, Modifier::kNone, 68},  {11, Modifier::kNone, 133},
+      {12, Modifier::kNone, 134}, {1, Modifier::kShift, 84},  {10, Modifier::kShift, 93},
+      {11, Modifier::kShift, 135}, {12, Modifier::kShift, 136}, {1, Modifier::kCtrl, 94},
+      {10, Modifier::kCtrl, 103}, {11, Modifier::kCtrl, 137}, {12, Modifier::kCtrl, 138},
+      {1, Modifier::kAlt, 104},   {2, Modifier::kAlt, 105},   {10, Modifier::kAlt, 113},
+      {11, Modifier::kAlt, 139},  {12, Modifier::kAlt, 140},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(FunctionKey(c.number, c.held)), Show(Extended(static_cast<std::uint8_t>(c.scan))))
+        << "F" << c.number << " modifier " << static_cast<int>(c.held);
+  }
+  // Alone, each is the named key.
+  for (int number = 1; number <= 12; ++number) {
+    EXPECT_EQ(Show(FunctionKey(number)),
+              Show(PressOf(static_cast<Key>(static_cast<int>(Key::kF1) + number - 1))))
+        << "F" << number;
+  }
+}
+
+TEST(Combinations, CtrlWithANavigationKey) {
+  EXPECT_EQ(Show(WithCtrl(Key::kLeft)), "(0, 115)");
+  EXPECT_EQ(Show(WithCtrl(Key::kRight)), "(0, 116)");
+  EXPECT_EQ(Show(WithCtrl(Key::kEnd)), "(0, 117)");
+  EXPECT_EQ(Show(WithCtrl(Key::kPgDn)), "(0, 118)");
+  EXPECT_EQ(Show(WithCtrl(Key::kHome)), "(0, 119)");
+  EXPECT_EQ(Show(WithCtrl(Key::kPgUp)), "(0, 132)");
+  for (const Key key : {Key::kUp, Key::kDown, Key::kIns, Key::kDel, Key::kEnter, Key::kF1}) {
+    EXPECT_FALSE(WithCtrl(key).has_value()) << kNamedKeys[static_cast<int>(key)].name;
+  }
+}
+
+TEST(Combinations, CtrlWithALetterIsItsControlCode) {
+  EXPECT_EQ(ControlCode('a'), 1);
+  EXPECT_EQ(ControlCode('A'), 1);
+  EXPECT_EQ(ControlCode('m'), 13);
+  EXPECT_EQ(ControlCode('Z'), 26);
+  EXPECT_EQ(Show(kCtrlEnter), "(10, 28)");
+  EXPECT_EQ(Show(kCtrlBackspace), "(127, 14)");
+}
+
+TEST(Combinations, AltWithALetterOrADigitRowKey) {
+  EXPECT_EQ(Show(WithAlt('q')), "(0, 16)");
+  EXPECT_EQ(Show(WithAlt('m')), "(0, 50)");
+  EXPECT_EQ(Show(WithAlt('1')), "(0, 120)");
+  EXPECT_EQ(Show(WithAlt('9')), "(0, 128)");
+  EXPECT_EQ(Show(WithAlt('0')), "(0, 129)");
+  EXPECT_EQ(Show(WithAlt('-')), "(0, 130)");
+  EXPECT_EQ(Show(WithAlt('=')), "(0, 131)");
+  for (const char c : {',', '[', '`', ' ', '\0', 'Q', '!'}) {
+    EXPECT_FALSE(WithAlt(c).has_value()) << static_cast<int>(c);
+  }
+}
+
+}  // namespace
+}  // namespace taverin::host::keyboard
