@@ -1,5 +1,5 @@
 // DrawDisc and SwapTurn, the two drawing routines every unit of the game shares, and
-// the small text helpers beside them.
+// EraseText beside them.
 #include "game/board.h"
 
 namespace taverin::game {
@@ -23,13 +23,6 @@ void SwapTurn(Game& game) {
 void EraseText(screen::Screen& screen, int row, int column, int count) {
   screen.MoveTextCursor(row, column);
   screen.PrintLine(std::string(static_cast<std::size_t>(count), ' '));
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
 }
 
 }  // namespace taverin::game

@@ -99,17 +99,4 @@ inline bool IsComputersTurn(const Game& game) {
 // the way every message of the panel is taken away.
 void EraseText(screen::Screen& screen, int row, int column, int count);
 
-// Upper-cases the letters a to z and nothing else.
-std::string UpperCase(std::string text);
-
-// The key texts the game tests.
-inline constexpr char kEnter = 13;
-inline constexpr char kEsc = 27;
-inline const std::string kEscKey(1, kEsc);
-inline const std::string kEnterKey(1, kEnter);
-inline const std::string kUpKey{'\0', 'H'};
-inline const std::string kDownKey{'\0', 'P'};
-inline const std::string kLeftKey{'\0', 'K'};
-inline const std::string kRightKey{'\0', 'M'};
-
 }  // namespace taverin::game

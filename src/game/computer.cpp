@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/key_texts.h"
 #include "game/moves.h"
 
 namespace taverin::game {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/upper_case.h"
+
 namespace taverin::game {
 
 Step FinalScore(Game& game) {

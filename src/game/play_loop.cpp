@@ -5,7 +5,9 @@
 #include <string>
 
 #include "game/computer.h"
+#include "game/key_texts.h"
 #include "game/moves.h"
+#include "game/upper_case.h"
 
 namespace taverin::game {
 

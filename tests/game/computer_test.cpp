@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "game/computer.h"
+#include "game/key_texts.h"
 #include "game_rig.h"
 
 namespace taverin::game::testing {

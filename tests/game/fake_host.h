@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/keyboard.h"
 #include "host/host.h"
 #include "screen/screen.h"
 
@@ -17,16 +18,19 @@ using host::KeyPress;
 using screen::Moment;
 
 // Keys as the PC keyboard delivers them.
-inline constexpr KeyPress kUp{0, 72};
-inline constexpr KeyPress kDown{0, 80};
-inline constexpr KeyPress kLeft{0, 75};
-inline constexpr KeyPress kRight{0, 77};
-inline constexpr KeyPress kHome{0, 71};
-inline constexpr KeyPress kF1{0, 59};
-inline constexpr KeyPress kEnter{13, 28};
-inline constexpr KeyPress kEsc{27, 1};
-inline constexpr KeyPress kTab{9, 15};
-constexpr KeyPress Char(char c) { return {static_cast<std::uint8_t>(c), 0}; }
+using host::keyboard::Key;
+using host::keyboard::PressOf;
+inline constexpr KeyPress kUp = PressOf(Key::kUp);
+inline constexpr KeyPress kDown = PressOf(Key::kDown);
+inline constexpr KeyPress kLeft = PressOf(Key::kLeft);
+inline constexpr KeyPress kRight = PressOf(Key::kRight);
+inline constexpr KeyPress kHome = PressOf(Key::kHome);
+inline constexpr KeyPress kF1 = PressOf(Key::kF1);
+inline constexpr KeyPress kEnter = PressOf(Key::kEnter);
+inline constexpr KeyPress kEsc = PressOf(Key::kEsc);
+inline constexpr KeyPress kTab = PressOf(Key::kTab);
+// The press of the key that types `c`.
+inline KeyPress Char(char c) { return host::keyboard::Typing(c); }
 
 inline constexpr Moment kNoon = 12 * 3600 * screen::kMomentsPerSecond;
 inline constexpr Moment kMs = screen::kMomentsPerMillisecond;

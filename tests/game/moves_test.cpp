@@ -2,6 +2,7 @@
 // and the messages of refused moves.
 #include <gtest/gtest.h>
 
+#include "game/key_texts.h"
 #include "game/moves.h"
 #include "game_rig.h"
 
