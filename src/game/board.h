@@ -28,17 +28,26 @@ inline constexpr int kVgaOutline = 31;
 
 // Square geometry: square (column c, row r), both 1 to 10, has its left edge at
 // 20c - 5 and its top edge at 16r - 1; its right and bottom edges are its neighbours'.
+// Every other place on the board follows from these two rules.
+inline constexpr int kColumns = 10;
+inline constexpr int kRows = 10;
 inline constexpr int kSquareWidth = 20;
 inline constexpr int kSquareHeight = 16;
-inline constexpr int kBoardLeft = 15;
-inline constexpr int kBoardTop = 15;
-inline constexpr int kBoardRight = 215;
-inline constexpr int kBoardBottom = 175;
-inline constexpr int kLastLeft = 195;  // left edge of column 10
-inline constexpr int kLastTop = 159;   // top edge of row 10
 
 constexpr int LeftEdge(int column) { return kSquareWidth * column - 5; }
 constexpr int TopEdge(int row) { return kSquareHeight * row - 1; }
+
+// The board outline: the left and top edges of the first square, the right and
+// bottom edges of the last.
+inline constexpr int kBoardLeft = LeftEdge(1);
+inline constexpr int kBoardTop = TopEdge(1);
+inline constexpr int kBoardRight = LeftEdge(kColumns + 1);
+inline constexpr int kBoardBottom = TopEdge(kRows + 1);
+inline constexpr int kLastLeft = LeftEdge(kColumns);  // left edge of column 10
+inline constexpr int kLastTop = TopEdge(kRows);       // top edge of row 10
+
+// The game ends when this disc is placed.
+inline constexpr int kSquares = kColumns * kRows;
 
 // Probe points, relative to a square's left and top edges. The centre probe is also
 // the centre of the square's disc.
@@ -56,9 +65,6 @@ inline constexpr int kIndicatorY = 30;
 // Where control goes next once a routine hands over for good. StartUp's loop
 // dispatches on it, so a hand-over unwinds everything that was in progress.
 enum class Step { kNewGame, kPlayLoop, kFinalScore, kExitToSystem };
-
-// What a routine that may end the game reports to its caller.
-enum class Handover { kNone, kFinalScore };
 
 // The game-state record: the variables every routine shares, plus the screen they
 // are read from and drawn on. Numbers are small signed integers.

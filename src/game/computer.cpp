@@ -7,6 +7,7 @@
 
 #include "game/key_texts.h"
 #include "game/moves.h"
+#include "game/panel.h"
 
 namespace taverin::game {
 
@@ -19,21 +20,15 @@ int RandomSquareIndex(screen::Screen& screen) {
   return static_cast<int>(std::floor(10.0 * fraction)) + 1;
 }
 
-}  // namespace
-
-Handover ComputerTurn(Game& game) {
+// The attempts of one turn: at most 250 random squares, each judged by TryMove,
+// with one look at the keyboard before each. Ends at the first accepted square, at
+// Esc, or after the last refusal (kPassed, before the pass is shown).
+TurnOutcome TryRandomSquares(Game& game) {
   screen::Screen& screen = game.screen;
-  screen.MoveTextCursor(9, 31);
-  screen.SetTextColor(kYellow);
-  screen.PrintLine("COMPUTING");
-
-  const int SavedX = game.CursorX1;
-  const int SavedY = game.CursorY1;
-  int Attempts = 0;
-  for (;;) {
+  for (int Attempts = 0; Attempts < kComputerAttempts;) {
     game.LastKey = screen.PollKey();
     // Only Esc ends the turn; every other key of this attempt is dropped.
-    if (game.LastKey == kEscKey) return Handover::kFinalScore;
+    if (game.LastKey == kEscKey) return TurnOutcome::kEscPressed;
 
     screen.Reseed(static_cast<double>(screen.ClockSeconds()));
     const int RandomRow = RandomSquareIndex(screen);
@@ -41,23 +36,48 @@ Handover ComputerTurn(Game& game) {
     game.CursorY1 = TopEdge(RandomRow);
     game.CursorX1 = LeftEdge(RandomColumn);
 
-    if (TryMove(game) == Handover::kFinalScore) return Handover::kFinalScore;
+    const MoveOutcome move = TryMove(game);
     Attempts += 1;
+    switch (move) {
+      case MoveOutcome::kMade:
+        return TurnOutcome::kMoved;
+      case MoveOutcome::kBoardFull:
+        return TurnOutcome::kBoardFull;
+      case MoveOutcome::kOccupied:
+      case MoveOutcome::kIllegal:
+        break;  // refused in silence: the next square
+    }
+  }
+  return TurnOutcome::kPassed;
+}
 
-    if (game.MoveMade == 1) break;
-    if (Attempts == kComputerAttempts) {
-      screen.MoveTextCursor(9, 31);
-      screen.SetTextColor(kCyan);
-      screen.PrintLine("  PASS!  ");
+}  // namespace
+
+TurnOutcome ComputerTurn(Game& game) {
+  screen::Screen& screen = game.screen;
+  PrintAt(screen, kComputerCell, kYellow, "COMPUTING");
+
+  const int SavedX = game.CursorX1;
+  const int SavedY = game.CursorY1;
+  const TurnOutcome outcome = TryRandomSquares(game);
+  switch (outcome) {
+    case TurnOutcome::kEscPressed:
+    case TurnOutcome::kBoardFull:
+      // The final count follows at once: nothing is erased or set back (after Esc,
+      // "COMPUTING" stays on the screen through the count).
+      return outcome;
+    case TurnOutcome::kPassed:
+      PrintAt(screen, kComputerCell, kCyan, "  PASS!  ");
       screen.Pause(1);
       SwapTurn(game);
       break;
-    }
+    case TurnOutcome::kMoved:
+      break;  // TryMove has passed the turn to Blue
   }
-  EraseText(screen, 9, 31, 9);
+  Erase(screen, kComputerCell);
   game.CursorX1 = SavedX;
   game.CursorY1 = SavedY;
-  return Handover::kNone;
+  return outcome;
 }
 
 }  // namespace taverin::game

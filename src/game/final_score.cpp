@@ -5,9 +5,21 @@
 #include <cstdint>
 #include <string>
 
+#include "game/panel.h"
 #include "game/upper_case.h"
 
 namespace taverin::game {
+
+namespace {
+
+// The result line: exactly one of the three holds.
+const char* ResultText(int BlueCount, int RedCount) {
+  if (BlueCount > RedCount) return "BLUE WINS!";
+  if (RedCount > BlueCount) return "RED WINS!";
+  return "IT'S A TIE";
+}
+
+}  // namespace
 
 Step FinalScore(Game& game) {
   screen::Screen& screen = game.screen;
@@ -15,59 +27,37 @@ Step FinalScore(Game& game) {
   std::int16_t RedCount = 0;
 
   // The key legend goes; the board, the cursor box and the indicator stay.
-  EraseText(screen, 20, 31, 9);
-  EraseText(screen, 22, 31, 9);
+  Erase(screen, kPassLegendCell);
+  Erase(screen, kQuitLegendCell);
 
-  screen.MoveTextCursor(8, 33);
-  screen.SetTextColor(kGreen);
-  screen.PrintLine("FINAL");
-  screen.MoveTextCursor(10, 33);
-  screen.PrintLine("SCORE");
-
-  screen.MoveTextCursor(13, 31);
-  screen.SetTextColor(kBlue);
-  screen.PrintLine("BLUE:");
-  screen.MoveTextCursor(15, 31);
-  screen.SetTextColor(kRed);
-  screen.PrintLine("RED: ");
+  PrintAt(screen, kFinalCell, kGreen, "FINAL");
+  PrintAt(screen, kScoreCell, "SCORE");
+  PrintAt(screen, kBlueLabelCell, kBlue, "BLUE:");
+  PrintAt(screen, kRedLabelCell, kRed, "RED: ");
 
   screen.SetTextColor(kWhite);
   // The count walks the cursor variables over the count probes, row by row from the
   // top; a count is printed only when it grows, so the numbers run up on screen.
-  game.CursorY1 = kBoardTop + kCountProbeDy;
-  do {
-    for (game.CursorX1 = kBoardLeft + kProbeDx; game.CursorX1 <= 220;
-         game.CursorX1 += kSquareWidth) {
+  for (int row = 1; row <= kRows; ++row) {
+    game.CursorY1 = TopEdge(row) + kCountProbeDy;
+    for (int column = 1; column <= kColumns; ++column) {
+      game.CursorX1 = LeftEdge(column) + kProbeDx;
       const int colour = screen.ReadPixel(game.CursorX1, game.CursorY1);
       if (colour == kBlue) {
         BlueCount += 1;
-        screen.MoveTextCursor(13, 36);
+        MoveTo(screen, kBlueCountCell);
         screen.PrintNumber(BlueCount);
-      }
-      if (colour == kRed) {
+      } else if (colour == kRed) {
         RedCount += 1;
-        screen.MoveTextCursor(15, 36);
+        MoveTo(screen, kRedCountCell);
         screen.PrintNumber(RedCount);
       }
     }
-    game.CursorY1 += kSquareHeight;
-  } while (game.CursorY1 < 170);
-
-  screen.SetTextColor(kYellow);
-  if (BlueCount > RedCount) {
-    screen.MoveTextCursor(19, 31);
-    screen.PrintLine("BLUE WINS!");
-  }
-  if (RedCount > BlueCount) {
-    screen.MoveTextCursor(19, 31);
-    screen.PrintLine("RED WINS!");
-  }
-  if (BlueCount == RedCount) {
-    screen.MoveTextCursor(19, 31);
-    screen.PrintLine("IT'S A TIE");
   }
 
-  screen.MoveTextCursor(25, 1);
+  PrintAt(screen, kResultCell, kYellow, ResultText(BlueCount, RedCount));
+
+  MoveTo(screen, kReplayCell);
   screen.PrintInline("ANOTHER GAME [Y/N] ");
 
   std::string answer;

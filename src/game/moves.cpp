@@ -2,6 +2,8 @@
 // messages that answer a refused move of a person.
 #include "game/moves.h"
 
+#include "game/panel.h"
+
 namespace taverin::game {
 
 namespace {
@@ -38,34 +40,29 @@ void Scan(Game& game, const ScanDirection& direction) {
 }
 
 void ShowOccupied(screen::Screen& screen) {
-  screen.MoveTextCursor(10, 31);
-  screen.SetTextColor(kGreen);
-  screen.PrintLine("OCCUPIED!");
+  PrintAt(screen, kOccupiedCell, kGreen, "OCCUPIED!");
   screen.Pause(1);
-  EraseText(screen, 10, 31, 9);
+  Erase(screen, kOccupiedCell);
 }
 
 void ShowIllegal(screen::Screen& screen) {
-  screen.MoveTextCursor(9, 32);
-  screen.SetTextColor(kYellow);
-  screen.PrintLine("ILLEGAL");
-  screen.MoveTextCursor(11, 33);
-  screen.PrintLine("MOVE!");
+  PrintAt(screen, kIllegalCell, kYellow, "ILLEGAL");
+  PrintAt(screen, kMoveCell, "MOVE!");
   screen.Pause(1);
-  EraseText(screen, 9, 32, 9);
-  EraseText(screen, 11, 33, 5);
+  Erase(screen, kIllegalCell);
+  Erase(screen, kMoveCell);
 }
 
 }  // namespace
 
-Handover TryMove(Game& game) {
+MoveOutcome TryMove(Game& game) {
   screen::Screen& screen = game.screen;
   game.MoveMade = -1;
 
   if (screen.ReadPixel(game.CursorX1 + kProbeDx, game.CursorY1 + kRowProbeDy) != kEmpty) {
     // The computer's refused attempts must cost no time and leave no trace.
     if (!IsComputersTurn(game)) ShowOccupied(screen);
-    return Handover::kNone;
+    return MoveOutcome::kOccupied;
   }
 
   // Each scan's flips are on the screen before the next scan reads; the lines share
@@ -74,18 +71,18 @@ Handover TryMove(Game& game) {
 
   if (game.MoveMade == -1) {
     if (!IsComputersTurn(game)) ShowIllegal(screen);
-    return Handover::kNone;
+    return MoveOutcome::kIllegal;
   }
 
   game.DiscCount += 1;
   DrawDisc(game, game.CursorX1 + kProbeDx, game.CursorY1 + kCentreProbeDy, game.CurrentColor);
   SwapTurn(game);
-  if (game.DiscCount == 100) {
+  if (game.DiscCount == kSquares) {
     // Clears "COMPUTING" when the computer filled the board.
-    EraseText(screen, 9, 31, 9);
-    return Handover::kFinalScore;
+    Erase(screen, kComputerCell);
+    return MoveOutcome::kBoardFull;
   }
-  return Handover::kNone;
+  return MoveOutcome::kMade;
 }
 
 }  // namespace taverin::game

@@ -29,9 +29,23 @@ inline constexpr std::array<ScanDirection, 8> kScanDirections{{
     {+1, -1, kCentreProbeDy},
 }};
 
+// How one attempt at a move ended.
+enum class MoveOutcome {
+  kOccupied,   // the target square holds a disc; nothing changed
+  kIllegal,    // no line was bracketed; nothing changed
+  kMade,       // the disc is placed, its lines flipped, the turn passed
+  kBoardFull,  // as kMade, and it was the 100th disc: the game is over and the
+               // caller hands over to FinalScore
+};
+
+// Whether the attempt placed a disc.
+constexpr bool Placed(MoveOutcome outcome) {
+  return outcome == MoveOutcome::kMade || outcome == MoveOutcome::kBoardFull;
+}
+
 // Tries to place a disc of CurrentColor on the square at (CursorX1, CursorY1).
-// Sets MoveMade to 1 when it placed one, -1 otherwise. Returns kFinalScore when the
-// placed disc was the 100th: the game is over and the caller must hand over.
-Handover TryMove(Game& game);
+// MoveMade records the attempt as the game state has it: 1 when a line was
+// flipped, -1 otherwise.
+MoveOutcome TryMove(Game& game);
 
 }  // namespace taverin::game

@@ -1,60 +1,57 @@
 // ComputerTurn: random squares judged by TryMove, the pass after 250 refusals, and
-// Esc during the turn. The squares it tries are predicted by a replica of the clock
-// and the random source, written from their definitions.
+// Esc during the turn. The squares it tries are predicted by a second screen layer on
+// a fake host of its own that starts at the same moment, given the calls of each
+// attempt.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "game/computer.h"
 #include "game/key_texts.h"
+#include "game/moves.h"
 #include "game_rig.h"
 
 namespace taverin::game::testing {
 namespace {
-
-// The random source: a 24-bit linear congruential seed whose bits 8 to 23 a reseed
-// replaces by the exclusive or of the top two 16-bit words of a double.
-struct RandomReplica {
-  std::uint32_t seed;
-
-  void Reseed(double value) {
-    std::uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const std::uint32_t word = ((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
-    seed = (seed & 0xFF) | (word << 8);
-  }
-  float Fraction() {
-    seed = static_cast<std::uint32_t>((seed * 16598013ULL + 12820163ULL) % 16777216ULL);
-    return static_cast<float>(seed) / 16777216.0F;
-  }
-};
-
-// Seconds since midnight, to the hundredth.
-float ClockAt(Moment moment) {
-  const std::int64_t hundredths =
-      moment % screen::kMomentsPerDay / screen::kMomentsPerHundredth;
-  return static_cast<float>(hundredths) / 100.0F;
-}
 
 struct Draw {
   int row;
   int column;
 };
 
-// The squares of the first 250 attempts of a turn that begins at `start` with the
-// seed `seed`: each attempt polls the keyboard (1 ms), reseeds from the clock, and
-// draws the row, then the column.
-std::vector<Draw> PredictDraws(Moment start, std::uint32_t seed, std::uint32_t* seed_after) {
-  RandomReplica random{seed};
-  std::vector<Draw> draws;
-  for (int attempt = 1; attempt <= kComputerAttempts; ++attempt) {
-    random.Reseed(static_cast<double>(ClockAt(start + attempt * kMs)));
-    const int row = static_cast<int>(std::floor(10.0 * random.Fraction())) + 1;
-    const int column = static_cast<int>(std::floor(10.0 * random.Fraction())) + 1;
-    draws.push_back({row, column});
+// The game's random source and clock, run beside it: each Next makes the calls of one
+// attempt (a look at the keyboard, a reseed from the clock, a draw for the row, then
+// one for the column) and gives the square that attempt draws.
+class DrawPredictor {
+ public:
+  explicit DrawPredictor(Moment start) : host_(start), screen_(host_, screen::Adapter::kVga) {
+    host_.Attach(screen_, screen_.KeyInput());
   }
-  if (seed_after != nullptr) *seed_after = random.seed;
+
+  Draw Next() {
+    screen_.PollKey();
+    screen_.Reseed(static_cast<double>(screen_.ClockSeconds()));
+    const int row = SquareIndex();
+    return {row, SquareIndex()};
+  }
+
+  // The random source's next fraction, to compare its state with the game's.
+  float NextFraction() { return screen_.RandomFraction(); }
+
+ private:
+  int SquareIndex() {
+    return static_cast<int>(std::floor(10.0 * static_cast<double>(screen_.RandomFraction()))) + 1;
+  }
+
+  FakeHost host_;
+  screen::Screen screen_;
+};
+
+// The squares of the 250 attempts of a turn that begins at `start`.
+std::vector<Draw> PredictDraws(Moment start) {
+  DrawPredictor predictor(start);
+  std::vector<Draw> draws;
+  for (int attempt = 1; attempt <= kComputerAttempts; ++attempt) draws.push_back(predictor.Next());
   return draws;
 }
 
@@ -66,18 +63,14 @@ int FirstLegal(const std::vector<Draw>& draws, const Position& position) {
   return 0;
 }
 
-constexpr std::uint32_t kFirstSeed = 327680;
-
-// Searches turn starts, a millisecond apart from noon, for one whose first legal draw
-// is attempt `wanted` (0: none).
-Moment FindStart(const Position& position, int wanted) {
-  for (Moment start = kNoon; start < kNoon + 600'000 * kMs; start += kMs) {
-    if (FirstLegal(PredictDraws(start, kFirstSeed, nullptr), position) == wanted) {
-      return start;
-    }
+// Searches turn starts, a millisecond apart from `from`, for one whose first legal
+// draw is attempt `wanted` (0: none).
+Moment FindStart(Moment from, const Position& position, int wanted) {
+  for (Moment start = from; start < from + 600'000 * kMs; start += kMs) {
+    if (FirstLegal(PredictDraws(start), position) == wanted) return start;
   }
   ADD_FAILURE() << "no turn start found";
-  return kNoon;
+  return from;
 }
 
 // Only (3, 1) is legal for Red.
@@ -116,14 +109,11 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
   rig.game.CursorY1 = TopEdge(8);
   Moment start = rig.host.Now();
   if (c.first_legal >= 0) {
-    const Moment wanted = FindStart(c.position, c.first_legal);
-    ASSERT_GE(wanted, start);
+    const Moment wanted = FindStart(start, c.position, c.first_legal);
     rig.host.Advance(wanted - start);
     start = wanted;
   }
-  ASSERT_EQ(rig.screen.Seed(), kFirstSeed);
-  std::uint32_t seed_after = 0;
-  const std::vector<Draw> draws = PredictDraws(start, kFirstSeed, &seed_after);
+  const std::vector<Draw> draws = PredictDraws(start);
   const int first_legal = FirstLegal(draws, c.position);
   const int attempts = first_legal == 0 ? kComputerAttempts : first_legal;
 
@@ -139,18 +129,16 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
   rig.host.RecordPauses(true);
   const int polls_before = rig.host.Polls();
 
-  EXPECT_EQ(ComputerTurn(rig.game), Handover::kNone);
+  EXPECT_EQ(ComputerTurn(rig.game),
+            first_legal == 0 ? TurnOutcome::kPassed : TurnOutcome::kMoved);
 
   EXPECT_EQ(rig.host.Polls() - polls_before, attempts);
+  // The random source was drawn twice per attempt and no more: it stands where the
+  // predictor's stands after as many attempts.
+  DrawPredictor replay(start);
+  for (int i = 0; i < attempts; ++i) replay.Next();
+  EXPECT_EQ(rig.screen.RandomFraction(), replay.NextFraction());
   if (first_legal != 0) {
-    // The random source was drawn twice per attempt, up to the attempt that moved.
-    RandomReplica replay{kFirstSeed};
-    for (int i = 1; i <= attempts; ++i) {
-      replay.Reseed(static_cast<double>(ClockAt(start + i * kMs)));
-      replay.Fraction();
-      replay.Fraction();
-    }
-    EXPECT_EQ(rig.screen.Seed(), replay.seed);
     const Draw& draw = draws[static_cast<std::size_t>(first_legal - 1)];
     EXPECT_EQ(ReadPosition(rig.screen),
               *ReferenceMove(c.position, draw.column, draw.row, 'R'));
@@ -158,7 +146,6 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
     EXPECT_EQ(rig.game.DiscCount, 5);
     EXPECT_TRUE(rig.host.Pauses().empty());
   } else {
-    EXPECT_EQ(rig.screen.Seed(), seed_after);
     EXPECT_EQ(ReadPosition(rig.screen), c.position);
     EXPECT_EQ(rig.game.MoveMade, -1);
     // "  PASS!  " stands for one second, 250 attempts of 1 ms after the turn began,
@@ -196,13 +183,11 @@ TEST(ComputerLastDisc, HundredthDiscEndsTheTurnInTheFinalCount) {
   rig.game.DiscCount = 99;
   Moment start = rig.host.Now();
   int attempts = 0;
-  while ((attempts = FirstLegal(PredictDraws(start, kFirstSeed, nullptr), position)) == 0) {
-    start += kMs;
-  }
+  while ((attempts = FirstLegal(PredictDraws(start), position)) == 0) start += kMs;
   rig.host.Advance(start - rig.host.Now());
   const int polls_before = rig.host.Polls();
 
-  EXPECT_EQ(ComputerTurn(rig.game), Handover::kFinalScore);
+  EXPECT_EQ(ComputerTurn(rig.game), TurnOutcome::kBoardFull);
 
   EXPECT_EQ(rig.host.Polls() - polls_before, attempts);
   EXPECT_EQ(rig.game.DiscCount, 100);
@@ -216,15 +201,17 @@ TEST(ComputerLastDisc, HundredthDiscEndsTheTurnInTheFinalCount) {
 // at once for the final count, "COMPUTING" stays, and later keys stay queued.
 TEST(ComputerEsc, EndsTheTurnForTheFinalCount) {
   struct EscCase {
+    const char* name;
     std::vector<KeyPress> queued;  // pressed before the turn
     Moment esc_after;              // 0: Esc is among the queued keys
     int polls;
   };
   const EscCase cases[] = {
-      {{Char('a'), kUp, kEnter, kEsc, Char('b')}, 0, 4},
-      {{}, 100 * kMs, 101},
+      {"EscQueuedBehindThreeKeys", {Char('a'), kUp, kEnter, kEsc, Char('b')}, 0, 4},
+      {"EscPressedAfterAHundredAttempts", {}, 100 * kMs, 101},
   };
   for (const EscCase& c : cases) {
+    SCOPED_TRACE(c.name);
     GameRig rig;
     StartGame(rig, 1);
     LayOut(rig, kBlueOnly, kRed);
@@ -234,7 +221,7 @@ TEST(ComputerEsc, EndsTheTurnForTheFinalCount) {
     if (c.esc_after != 0) rig.host.PressAt(start + c.esc_after, kEsc);
     const int polls_before = rig.host.Polls();
 
-    EXPECT_EQ(ComputerTurn(rig.game), Handover::kFinalScore);
+    EXPECT_EQ(ComputerTurn(rig.game), TurnOutcome::kEscPressed);
 
     EXPECT_EQ(rig.host.Polls() - polls_before, c.polls);
     EXPECT_EQ(rig.game.LastKey, kEscKey);

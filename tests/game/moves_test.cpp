@@ -90,7 +90,7 @@ TEST_P(LegalMove, FlipsPlacesCountsAndPassesTheTurn) {
   AimAt(rig.game, c.column, c.row);
   const Moment before = rig.host.Now();
 
-  EXPECT_EQ(TryMove(rig.game), Handover::kNone);
+  EXPECT_EQ(TryMove(rig.game), MoveOutcome::kMade);
 
   EXPECT_EQ(rig.game.MoveMade, 1);
   EXPECT_EQ(rig.game.DiscCount, Discs(c.before) + 1);
@@ -123,11 +123,9 @@ const Position kNothingBracketed = {
     "....R.....", "....R.....", ".BR..R.B..", "....BR....", "......R...",
     "..........", "..........", "..........", "..........", ".........."};
 
-enum class Refusal { kOccupied, kIllegal };
-
 struct RefusedCase {
   const char* name;
-  Refusal refusal;
+  MoveOutcome refusal;  // kOccupied or kIllegal
   int mover;
   int players;
   bool reported;
@@ -136,12 +134,12 @@ struct RefusedCase {
 void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 const RefusedCase kRefusedCases[] = {
-    {"OccupiedBlueOnePlayer", Refusal::kOccupied, kBlue, 1, true},
-    {"OccupiedRedTwoPlayers", Refusal::kOccupied, kRed, 2, true},
-    {"OccupiedComputer", Refusal::kOccupied, kRed, 1, false},
-    {"IllegalBlueOnePlayer", Refusal::kIllegal, kBlue, 1, true},
-    {"IllegalRedTwoPlayers", Refusal::kIllegal, kRed, 2, true},
-    {"IllegalComputer", Refusal::kIllegal, kRed, 1, false},
+    {"OccupiedBlueOnePlayer", MoveOutcome::kOccupied, kBlue, 1, true},
+    {"OccupiedRedTwoPlayers", MoveOutcome::kOccupied, kRed, 2, true},
+    {"OccupiedComputer", MoveOutcome::kOccupied, kRed, 1, false},
+    {"IllegalBlueOnePlayer", MoveOutcome::kIllegal, kBlue, 1, true},
+    {"IllegalRedTwoPlayers", MoveOutcome::kIllegal, kRed, 2, true},
+    {"IllegalComputer", MoveOutcome::kIllegal, kRed, 1, false},
 };
 
 class RefusedMove : public ::testing::TestWithParam<RefusedCase> {};
@@ -153,7 +151,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
   StartGame(rig, c.players);
   LayOut(rig, kNothingBracketed, c.mover);
   rig.game.DiscCount = Discs(kNothingBracketed);
-  if (c.refusal == Refusal::kOccupied) {
+  if (c.refusal == MoveOutcome::kOccupied) {
     AimAt(rig.game, 5, 4);
   } else {
     AimAt(rig.game, 5, 3);
@@ -162,7 +160,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
   const auto before = rig.screen.Pixels();
   const Moment began = rig.host.Now();
 
-  EXPECT_EQ(TryMove(rig.game), Handover::kNone);
+  EXPECT_EQ(TryMove(rig.game), c.refusal);
 
   EXPECT_EQ(rig.game.MoveMade, -1);
   EXPECT_EQ(rig.game.DiscCount, Discs(kNothingBracketed));
@@ -178,7 +176,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
   // One second is 18 clock ticks.
   EXPECT_EQ(pause.deadline, screen::NthTickAfter(began, 18));
   EXPECT_EQ(rig.host.Now(), pause.deadline);
-  if (c.refusal == Refusal::kOccupied) {
+  if (c.refusal == MoveOutcome::kOccupied) {
     EXPECT_EQ(TextAt(pause.display, 10, 31, 9, kGreen), "OCCUPIED!");
     EXPECT_TRUE(CellsBlank(pause.display, 9, 31, 10));
   } else {
@@ -211,6 +209,7 @@ TEST(MessagePause, KeyEndsItEarlyAndStaysQueued) {
 // the computer's notice stands, and ends the game.
 TEST(LastDisc, HundredthDiscHandsOverToTheFinalScore) {
   for (const int discs_before : {98, 99}) {
+    SCOPED_TRACE(::testing::Message() << discs_before << " discs before the move");
     Position position;
     for (int row = 0; row < 9; ++row) position[row] = "BRBRBRBRBR";
     position[9] = discs_before == 99 ? "RBBBBBBBB." : "RBBBBBBB..";
@@ -227,17 +226,17 @@ TEST(LastDisc, HundredthDiscHandsOverToTheFinalScore) {
     rig.screen.PrintLine("COMPUTING");
     AimAt(rig.game, column, 10);
 
-    const Handover handover = TryMove(rig.game);
+    const MoveOutcome outcome = TryMove(rig.game);
 
     EXPECT_EQ(rig.game.DiscCount, discs_before + 1);
     EXPECT_EQ(ReadPosition(rig.screen), *after);
     EXPECT_EQ(rig.game.CurrentColor, kBlue);
     EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
     if (discs_before == 99) {
-      EXPECT_EQ(handover, Handover::kFinalScore);
+      EXPECT_EQ(outcome, MoveOutcome::kBoardFull);
       EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 9));
     } else {
-      EXPECT_EQ(handover, Handover::kNone);
+      EXPECT_EQ(outcome, MoveOutcome::kMade);
       EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
     }
   }
