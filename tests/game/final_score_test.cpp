@@ -95,16 +95,18 @@ TEST(FinalCountAfterEsc, ComputingStaysBetweenFinalAndScore) {
 // Only Y, y, N and n answer; Y clears the screen for the next game.
 TEST(ReplayPrompt, OnlyYesOrNoAnswer) {
   struct AnswerCase {
+    const char* name;
     std::vector<KeyPress> keys;
     Step step;
   };
   const std::vector<KeyPress> ignored = {kEsc,  kEnter, Char('5'), kUp,
                                          kF1,   Char('q'), Char('x'), Char(' ')};
   const AnswerCase cases[] = {
-      {{Char('y')}, Step::kNewGame},     {{Char('Y')}, Step::kNewGame},
-      {{Char('n')}, Step::kExitToSystem}, {{Char('N')}, Step::kExitToSystem},
+      {"y", {Char('y')}, Step::kNewGame},      {"Y", {Char('Y')}, Step::kNewGame},
+      {"n", {Char('n')}, Step::kExitToSystem}, {"N", {Char('N')}, Step::kExitToSystem},
   };
   for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "answer " << c.name);
     GameRig rig;
     StartGame(rig, 2);
     rig.host.Type(ignored);

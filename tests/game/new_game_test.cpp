@@ -49,6 +49,7 @@ TEST_P(NewGamePicture, BoardDiscsCursorAndState) {
   // The legend: white quotes and words, the key letter green.
   for (const auto& [row, letter, rest] :
        {std::tuple{20, "P", "ass"}, std::tuple{22, "Q", "uit"}}) {
+    SCOPED_TRACE(::testing::Message() << "legend row " << row);
     EXPECT_TRUE(CellsBlank(display, row, 31, 1));
     EXPECT_EQ(TextAt(display, row, 32, 1, kWhite), "\"");
     EXPECT_EQ(TextAt(display, row, 33, 1, kGreen), letter);
@@ -119,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(BothModes, NewGamePicture, ::testing::Values(true, fals
 // dropped without a trace.
 TEST(PlayerCountPrompt, OnlyOneOrTwoAnswer) {
   for (const int players : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << players << " players");
     GameRig plain;
     StartGame(plain, players);
 

@@ -1,6 +1,8 @@
 // PlayLoop and the cursor routines: arrows, passes, quitting, Enter, dropped keys.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "game/play_loop.h"
 #include "game_rig.h"
 
@@ -76,6 +78,7 @@ TEST(CursorMoves, ErasedBoxOnTheEdgeRedrawsTheOutlineWhite) {
 
 TEST(PlayLoopKeys, PassesWithPOrLowerCaseP) {
   for (const char pass : {'P', 'p'}) {
+    SCOPED_TRACE(::testing::Message() << "pass key " << pass);
     GameRig rig;
     StartGame(rig, 2);
     Play(rig, {Char(pass)});
@@ -93,7 +96,9 @@ TEST(PlayLoopKeys, PassesWithPOrLowerCaseP) {
 }
 
 TEST(PlayLoopKeys, QuitKeysEndAtOnceWithoutACount) {
-  for (const KeyPress quit : {Char('Q'), Char('q'), kEsc}) {
+  for (const auto& [name, quit] : {std::pair{"Q", Char('Q')}, std::pair{"q", Char('q')},
+                                   std::pair{"Esc", kEsc}}) {
+    SCOPED_TRACE(::testing::Message() << "quit key " << name);
     GameRig rig;
     StartGame(rig, 2);
     const auto fresh = rig.screen.Pixels();

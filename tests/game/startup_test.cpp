@@ -49,7 +49,9 @@ TEST(StartUp, AsksForTheVideoTypeAndIgnoresOtherKeys) {
   program.RecordKeyWaits();
   EXPECT_EQ(program.Run(), 0);  // the keys ran out while the prompt waited
   ASSERT_EQ(program.key_waits.size(), 8U);
-  for (const screen::Display& shown : program.key_waits) {
+  for (std::size_t wait = 0; wait < program.key_waits.size(); ++wait) {
+    SCOPED_TRACE(::testing::Message() << "wait for key " << wait + 1);
+    const screen::Display& shown = program.key_waits[wait];
     EXPECT_EQ(shown.Mode(), 0);
     EXPECT_EQ(TextRow(shown, 1), kBanner);
     EXPECT_EQ(TextRow(shown, 2), "");
@@ -70,6 +72,7 @@ TEST(StartUp, AsksForTheVideoTypeAndIgnoresOtherKeys) {
 TEST(StartUp, TheChoiceSetsTheGraphicsModeAndFrame) {
   for (const auto& [choice, mode, outline] :
        {std::tuple{'1', 7, kWhite}, std::tuple{'2', 13, kVgaOutline}}) {
+    SCOPED_TRACE(::testing::Message() << "video choice " << choice);
     Program program;
     program.host.Type({Char(choice)});
     program.RecordKeyWaits();
@@ -93,14 +96,19 @@ TEST(StartUp, VgaChoiceFailsOnAnEgaAdapter) {
 
 // Every way out leaves an empty 80 by 25 text screen and exit status 0.
 TEST(ExitToSystem, LeavesAnEmptyEightyColumnTextScreen) {
-  const std::vector<std::vector<KeyPress>> endings = {
-      {Char('2'), Char('2'), Char('q')},
-      {Char('1'), Char('2'), Char('Q')},
-      {Char('2'), Char('2'), kEsc},
-      // Esc while the computer works leads to the count; n then ends the run.
-      {Char('2'), Char('1'), Char('p'), kEsc, Char('n')},
+  struct Ending {
+    const char* name;
+    std::vector<KeyPress> keys;
   };
-  for (const auto& keys : endings) {
+  const Ending endings[] = {
+      {"q in VGA", {Char('2'), Char('2'), Char('q')}},
+      {"Q in EGA", {Char('1'), Char('2'), Char('Q')}},
+      {"Esc in play", {Char('2'), Char('2'), kEsc}},
+      // Esc while the computer works leads to the count; n then ends the run.
+      {"n after the count", {Char('2'), Char('1'), Char('p'), kEsc, Char('n')}},
+  };
+  for (const auto& [name, keys] : endings) {
+    SCOPED_TRACE(name);
     Program program;
     program.host.Type(keys);
     program.host.TypeText("y2");  // never read
