@@ -1,5 +1,4 @@
-// DrawDisc and SwapTurn, the two drawing routines every unit of the game shares, and
-// EraseText beside them.
+// DrawDisc and SwapTurn, the two drawing routines every unit of the game shares.
 #include "game/board.h"
 
 namespace taverin::game {
@@ -18,11 +17,6 @@ void SwapTurn(Game& game) {
   // The indicator stands alone on the black background, so a fill bounded by black
   // repaints the whole disc, its outline included.
   game.screen.FloodFill(kIndicatorX, kIndicatorY, game.CurrentColor, kBlack);
-}
-
-void EraseText(screen::Screen& screen, int row, int column, int count) {
-  screen.MoveTextCursor(row, column);
-  screen.PrintLine(std::string(static_cast<std::size_t>(count), ' '));
 }
 
 }  // namespace taverin::game

@@ -1,6 +1,6 @@
 // The board model every game routine shares: square geometry, probe points, colours,
-// the game-state record, the two shared routines DrawDisc and SwapTurn, and the small
-// helpers the routines have in common.
+// the game-state record, the two shared routines DrawDisc and SwapTurn, and the one
+// test of whose move it is.
 //
 // There is no board array. The picture on the screen is the only record of the
 // position: a square is asked about by ReadPixel at a probe point and changed by a
@@ -100,9 +100,5 @@ void SwapTurn(Game& game);
 inline bool IsComputersTurn(const Game& game) {
   return game.CurrentColor == kRed && game.PlayerCount == 1;
 }
-
-// Erases `count` cells of a text row from (row, column) by printing spaces over them,
-// the way every message of the panel is taken away.
-void EraseText(screen::Screen& screen, int row, int column, int count);
 
 }  // namespace taverin::game

@@ -2,8 +2,7 @@
 #include "game/panel.h"
 
 #include <cassert>
-
-#include "game/board.h"
+#include <string>
 
 namespace taverin::game {
 
@@ -24,8 +23,9 @@ void PrintAt(screen::Screen& screen, const TextCell& cell, int colour, std::stri
 
 void Erase(screen::Screen& screen, const TextCell& cell) {
   assert(cell.erase_width > 0 && "a text nothing erases");
-  const int column = cell.erase_column != 0 ? cell.erase_column : cell.column;
-  EraseText(screen, cell.row, column, cell.erase_width);
+  // A printed space repaints its whole cell in the background colour.
+  screen.MoveTextCursor(cell.row, cell.erase_column != 0 ? cell.erase_column : cell.column);
+  screen.PrintLine(std::string(static_cast<std::size_t>(cell.erase_width), ' '));
 }
 
 }  // namespace taverin::game
