@@ -13,17 +13,22 @@ clock; they are grown move by move by running the program itself on the script s
 against the model (a legal square, the right flips); the shots of the finished script
 are then kept as golden pictures. Regenerate everything with
 
-    python3 tests/game/tools/make_fixtures.py --binary build/src/taverin
+    python3 tests/game/tools/make_fixtures.py --binary build/test/src/taverin
 
-and inspect the golden pictures by eye before committing them.
+and inspect the golden pictures by eye before committing them. With --check the
+fixtures are generated into a temporary folder and compared with the committed ones
+instead: the run fails, naming every file that differs, unless each is reproduced
+byte for byte.
 """
 
 import argparse
+import filecmp
 import os
 import random
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import zlib
 
@@ -394,10 +399,10 @@ def one_player_fixture(binary, name, video, blue_moves, seed, args):
 
 # --- Writing the fixtures -----------------------------------------------------------
 
-def write_fixture(name, script_text, expects):
-    with open(os.path.join(FIXTURES, name + ".keys"), "w") as f:
+def write_fixture(root, name, script_text, expects):
+    with open(os.path.join(root, name + ".keys"), "w") as f:
         f.write(script_text)
-    folder = os.path.join(FIXTURES, name)
+    folder = os.path.join(root, name)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     for shot, content in expects.items():
@@ -406,27 +411,65 @@ def write_fixture(name, script_text, expects):
             f.write(content)
 
 
+def write_all(root, binary):
+    os.makedirs(root, exist_ok=True)
+    write_fixture(root, "two-player-blue-wins",
+                  *two_player_fixture("two-player-blue-wins", "2", 51, 1, {"messages"}))
+    write_fixture(root, "two-player-red-wins",
+                  *two_player_fixture("two-player-red-wins", "1", 49, 1000,
+                                      {"ignored-at-prompt"}))
+    write_fixture(root, "two-player-tie-then-replay",
+                  *two_player_fixture("two-player-tie-then-replay", "2", 50, 2000,
+                                      {"replay": 51}))
+    if binary:
+        write_fixture(root, "one-player-esc",
+                      *one_player_fixture(binary, "one-player-esc", "2", 6, 7, []))
+        write_fixture(root, "one-player-full-board",
+                      *one_player_fixture(binary, "one-player-full-board", "1",
+                                          None, 11, ["--time", "09:30:00.00"]))
+
+
+def differences(expected, made):
+    """The files below `made` and `expected` that are missing on one side or differ."""
+    found = []
+    for folder, _, files in os.walk(made):
+        for name in files:
+            path = os.path.relpath(os.path.join(folder, name), made)
+            other = os.path.join(expected, path)
+            if not os.path.exists(other):
+                found.append(f"{path}: not committed")
+            elif not filecmp.cmp(os.path.join(folder, name), other, shallow=False):
+                found.append(f"{path}: differs")
+    for folder, _, files in os.walk(expected):
+        for name in files:
+            path = os.path.relpath(os.path.join(folder, name), expected)
+            if not os.path.exists(os.path.join(made, path)):
+                found.append(f"{path}: not generated")
+    return sorted(found)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", help="the taverin program, for one-player games")
+    parser.add_argument("--check", action="store_true",
+                        help="compare with the committed fixtures instead of writing them")
     options = parser.parse_args()
     if options.binary:
         options.binary = os.path.abspath(options.binary)
-    os.makedirs(FIXTURES, exist_ok=True)
-    write_fixture("two-player-blue-wins",
-                  *two_player_fixture("two-player-blue-wins", "2", 51, 1, {"messages"}))
-    write_fixture("two-player-red-wins",
-                  *two_player_fixture("two-player-red-wins", "1", 49, 1000,
-                                      {"ignored-at-prompt"}))
-    write_fixture("two-player-tie-then-replay",
-                  *two_player_fixture("two-player-tie-then-replay", "2", 50, 2000,
-                                      {"replay": 51}))
-    if options.binary:
-        write_fixture("one-player-esc",
-                      *one_player_fixture(options.binary, "one-player-esc", "2", 6, 7, []))
-        write_fixture("one-player-full-board",
-                      *one_player_fixture(options.binary, "one-player-full-board", "1",
-                                          None, 11, ["--time", "09:30:00.00"]))
+    if not options.check:
+        write_all(FIXTURES, options.binary)
+        return
+    if not options.binary:
+        parser.error("--check needs --binary: the one-player games are part of the fixtures")
+    made = tempfile.mkdtemp(prefix="taverin-fixtures-")
+    try:
+        write_all(made, options.binary)
+        found = differences(FIXTURES, made)
+    finally:
+        shutil.rmtree(made)
+    for line in found:
+        print(line, file=sys.stderr)
+    sys.exit(1 if found else 0)
 
 
 if __name__ == "__main__":
