@@ -89,6 +89,8 @@ const KeyCase kKeyCases[] = {
     {"ctrl z", SDLK_z, SDL_SCANCODE_Z, KMOD_RCTRL, 26, 44, kNoCommand, false},
     {"ctrl q on a layout with q elsewhere", SDLK_q, SDL_SCANCODE_A, KMOD_LCTRL, 17, 30,
      kNoCommand, false},
+    {"ctrl s on a layout with s on the semicolon key", SDLK_s, SDL_SCANCODE_SEMICOLON,
+     KMOD_LCTRL, 19, 39, kNoCommand, false},
     {"ctrl shift c", SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL | KMOD_LSHIFT, 3, 46, kNoCommand, false},
     {"ctrl left", SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL, 0, 115, kNoCommand, false},
     {"ctrl right", SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LCTRL, 0, 116, kNoCommand, false},
@@ -99,6 +101,11 @@ const KeyCase kKeyCases[] = {
     {"alt letter", SDLK_q, SDL_SCANCODE_Q, KMOD_LALT, 0, 16, kNoCommand, false},
     {"alt digit", SDLK_1, SDL_SCANCODE_1, KMOD_LALT, 0, 120, kNoCommand, false},
     {"alt zero", SDLK_0, SDL_SCANCODE_0, KMOD_LALT, 0, 129, kNoCommand, false},
+    {"alt equals", SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LALT, 0, 131, kNoCommand, false},
+    {"alt letter goes by the key's place", SDLK_a, SDL_SCANCODE_Q, KMOD_LALT, 0, 16, kNoCommand,
+     false},
+    {"alt comma has no code", SDLK_COMMA, SDL_SCANCODE_COMMA, KMOD_LALT, kNone, 0, kNoCommand,
+     false},
     {"alt arrow has no code", SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT, kNone, 0, kNoCommand, false},
     {"ctrl alt letter", SDLK_a, SDL_SCANCODE_A, KMOD_LCTRL | KMOD_LALT, kNone, 0, kNoCommand,
      false},
@@ -144,12 +151,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeyMapTable, testing::ValuesIn(kKeyCases),
                            return name;
                          });
 
-TEST(TypedPresses, KeepsPrintableAsciiInOrderAndDropsTheRest) {
+TEST(TypedPresses, KeepsPrintableAsciiInOrderWithTheirScanCodesAndDropsTheRest) {
   const auto presses = TypedPresses("a \x7f~Z\xc3\xa9!");  // a, space, DEL, ~, Z, é, !
-  std::string codes;
-  for (const KeyPress press : presses) codes += static_cast<char>(press.code);
-  EXPECT_EQ(codes, "a ~Z!");
-  for (const KeyPress press : presses) EXPECT_NE(press.code, 0);
+  std::string shown;
+  for (const KeyPress press : presses) {
+    shown += std::string(1, static_cast<char>(press.code)) + std::to_string(press.scan) + " ";
+  }
+  EXPECT_EQ(shown, "a30  57 ~41 Z44 !2 ");
 }
 
 TEST(TypedPresses, DropsCharactersBeyondAscii) {

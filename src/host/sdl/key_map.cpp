@@ -1,60 +1,70 @@
 // The PC keyboard's codes for the keys of the window.
 #include "host/sdl/key_map.h"
 
-#include <array>
+#include "host/common/keyboard.h"
 
 namespace taverin::host::sdl {
 namespace {
 
-// Scan codes of the PC keyboard (set 1) for the extended keys.
-constexpr std::uint8_t kUp = 72, kDown = 80, kLeft = 75, kRight = 77;
-constexpr std::uint8_t kHome = 71, kEnd = 79, kPageUp = 73, kPageDown = 81;
-constexpr std::uint8_t kInsert = 82, kDelete = 83;
+using keyboard::Key;
+using keyboard::PressOf;
 
-KeyPress Ordinary(std::uint8_t code, std::uint8_t scan) { return KeyPress{code, scan}; }
-KeyPress Extended(std::uint8_t scan) { return KeyPress{0, scan}; }
-
-// The PC scan code of a letter key, by its place on the keyboard, or 0.
-std::uint8_t LetterScan(SDL_Scancode physical) {
-  // A to Z in the order of SDL's scan codes.
-  static constexpr std::array<std::uint8_t, 26> kLetters = {
-      30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-      49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+// The character the key at `physical` types unshifted on the US layout, for the keys
+// that type characters there; 0 for every other key. SDL names a key by its place on
+// the US layout, as the PC's scan codes do.
+char UsCharacterAt(SDL_Scancode physical) {
   if (physical >= SDL_SCANCODE_A && physical <= SDL_SCANCODE_Z) {
-    return kLetters[physical - SDL_SCANCODE_A];
+    return static_cast<char>('a' + (physical - SDL_SCANCODE_A));
   }
-  return 0;
+  if (physical >= SDL_SCANCODE_1 && physical <= SDL_SCANCODE_0) {
+    return "1234567890"[physical - SDL_SCANCODE_1];
+  }
+  switch (physical) {
+    case SDL_SCANCODE_MINUS: return '-';
+    case SDL_SCANCODE_EQUALS: return '=';
+    case SDL_SCANCODE_LEFTBRACKET: return '[';
+    case SDL_SCANCODE_RIGHTBRACKET: return ']';
+    case SDL_SCANCODE_SEMICOLON: return ';';
+    case SDL_SCANCODE_APOSTROPHE: return '\'';
+    case SDL_SCANCODE_GRAVE: return '`';
+    case SDL_SCANCODE_BACKSLASH: return '\\';
+    case SDL_SCANCODE_COMMA: return ',';
+    case SDL_SCANCODE_PERIOD: return '.';
+    case SDL_SCANCODE_SLASH: return '/';
+    case SDL_SCANCODE_SPACE: return ' ';
+    default: return 0;
+  }
 }
 
 // The navigation key of the separate block, or of the keypad when it is not typing
-// digits, as the PC scan code; 0 for any other key.
-std::uint8_t NavigationScan(SDL_Scancode physical, bool keypad_navigates) {
+// digits; none for any other key.
+std::optional<Key> NavigationKey(SDL_Scancode physical, bool keypad_navigates) {
   switch (physical) {
-    case SDL_SCANCODE_UP: return kUp;
-    case SDL_SCANCODE_DOWN: return kDown;
-    case SDL_SCANCODE_LEFT: return kLeft;
-    case SDL_SCANCODE_RIGHT: return kRight;
-    case SDL_SCANCODE_HOME: return kHome;
-    case SDL_SCANCODE_END: return kEnd;
-    case SDL_SCANCODE_PAGEUP: return kPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return kPageDown;
-    case SDL_SCANCODE_INSERT: return kInsert;
-    case SDL_SCANCODE_DELETE: return kDelete;
+    case SDL_SCANCODE_UP: return Key::kUp;
+    case SDL_SCANCODE_DOWN: return Key::kDown;
+    case SDL_SCANCODE_LEFT: return Key::kLeft;
+    case SDL_SCANCODE_RIGHT: return Key::kRight;
+    case SDL_SCANCODE_HOME: return Key::kHome;
+    case SDL_SCANCODE_END: return Key::kEnd;
+    case SDL_SCANCODE_PAGEUP: return Key::kPgUp;
+    case SDL_SCANCODE_PAGEDOWN: return Key::kPgDn;
+    case SDL_SCANCODE_INSERT: return Key::kIns;
+    case SDL_SCANCODE_DELETE: return Key::kDel;
     default: break;
   }
-  if (!keypad_navigates) return 0;
+  if (!keypad_navigates) return std::nullopt;
   switch (physical) {
-    case SDL_SCANCODE_KP_8: return kUp;
-    case SDL_SCANCODE_KP_2: return kDown;
-    case SDL_SCANCODE_KP_4: return kLeft;
-    case SDL_SCANCODE_KP_6: return kRight;
-    case SDL_SCANCODE_KP_7: return kHome;
-    case SDL_SCANCODE_KP_1: return kEnd;
-    case SDL_SCANCODE_KP_9: return kPageUp;
-    case SDL_SCANCODE_KP_3: return kPageDown;
-    case SDL_SCANCODE_KP_0: return kInsert;
-    case SDL_SCANCODE_KP_PERIOD: return kDelete;
-    default: return 0;
+    case SDL_SCANCODE_KP_8: return Key::kUp;
+    case SDL_SCANCODE_KP_2: return Key::kDown;
+    case SDL_SCANCODE_KP_4: return Key::kLeft;
+    case SDL_SCANCODE_KP_6: return Key::kRight;
+    case SDL_SCANCODE_KP_7: return Key::kHome;
+    case SDL_SCANCODE_KP_1: return Key::kEnd;
+    case SDL_SCANCODE_KP_9: return Key::kPgUp;
+    case SDL_SCANCODE_KP_3: return Key::kPgDn;
+    case SDL_SCANCODE_KP_0: return Key::kIns;
+    case SDL_SCANCODE_KP_PERIOD: return Key::kDel;
+    default: return std::nullopt;
   }
 }
 
@@ -66,25 +76,12 @@ int FunctionNumber(SDL_Scancode physical) {
   return 0;
 }
 
-// The scan code of a function key alone or with Shift, Ctrl or Alt.
-std::uint8_t FunctionScan(int number, bool shift, bool ctrl, bool alt) {
-  if (number <= 10) {
-    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    return static_cast<std::uint8_t>(base + number - 1);
-  }
-  const int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
-  return static_cast<std::uint8_t>(base + number - 11);
-}
-
-// The Alt combination of a digit-row key, as the PC gave it (Alt+1 is 120, Alt+0 129,
-// Alt+- 130, Alt+= 131), or 0.
-std::uint8_t AltDigitRowScan(SDL_Scancode physical) {
-  if (physical >= SDL_SCANCODE_1 && physical <= SDL_SCANCODE_0) {
-    return static_cast<std::uint8_t>(120 + (physical - SDL_SCANCODE_1));
-  }
-  if (physical == SDL_SCANCODE_MINUS) return 130;
-  if (physical == SDL_SCANCODE_EQUALS) return 131;
-  return 0;
+// The one modifier a function key is given with: Alt before Ctrl before Shift.
+keyboard::Modifier FunctionModifier(bool shift, bool ctrl, bool alt) {
+  if (alt) return keyboard::Modifier::kAlt;
+  if (ctrl) return keyboard::Modifier::kCtrl;
+  if (shift) return keyboard::Modifier::kShift;
+  return keyboard::Modifier::kNone;
 }
 
 }  // namespace
@@ -116,54 +113,52 @@ KeyDecision DecideKeyDown(SDL_Keycode key, SDL_Scancode physical, std::uint16_t 
   }
   if (ctrl && left_alt) return decision;  // no PC code; and never typed text
 
-  if (enter) return press(Ordinary(ctrl ? 10 : 13, 28));
+  if (enter) return press(ctrl ? keyboard::kCtrlEnter : PressOf(Key::kEnter));
   if (key == SDLK_ESCAPE) {
     if (ctrl || left_alt) return decision;
-    return press(Ordinary(27, 1));
+    return press(PressOf(Key::kEsc));
   }
   if (key == SDLK_BACKSPACE) {
     if (left_alt) return decision;
-    return press(Ordinary(ctrl ? 127 : 8, 14));
+    return press(ctrl ? keyboard::kCtrlBackspace : PressOf(Key::kBackspace));
   }
   if (key == SDLK_TAB) {
     if (ctrl || left_alt) return decision;
-    return press(shift ? Extended(15) : Ordinary(9, 15));
+    return press(shift ? keyboard::kShiftTab : PressOf(Key::kTab));
   }
 
   if (const int number = FunctionNumber(physical); number != 0) {
-    return press(Extended(FunctionScan(number, shift, ctrl, left_alt)));
+    return press(keyboard::FunctionKey(number, FunctionModifier(shift, ctrl, left_alt)));
   }
 
   // Num Lock makes the keypad type digits; Shift turns it back for the key it holds.
   const bool keypad_navigates = num_lock == shift;
-  if (const std::uint8_t scan = NavigationScan(physical, keypad_navigates); scan != 0) {
+  if (const std::optional<Key> navigation = NavigationKey(physical, keypad_navigates)) {
     if (left_alt) return decision;
     if (ctrl) {
-      switch (scan) {
-        case kLeft: return press(Extended(115));
-        case kRight: return press(Extended(116));
-        case kHome: return press(Extended(119));
-        case kEnd: return press(Extended(117));
-        case kPageUp: return press(Extended(132));
-        case kPageDown: return press(Extended(118));
-        default: return decision;
+      if (const std::optional<KeyPress> combination = keyboard::WithCtrl(*navigation)) {
+        return press(*combination);
       }
+      return decision;
     }
-    return press(Extended(scan));
+    return press(PressOf(*navigation));
   }
   if (physical == SDL_SCANCODE_KP_5 && keypad_navigates) return decision;
 
   if (ctrl) {
-    // Ctrl with a letter (as the layout names the key) gives the control codes 1 to 26.
+    // Ctrl with a letter (as the layout names the key) gives the control codes 1 to 26,
+    // with the scan code of the key's place.
     if (key >= SDLK_a && key <= SDLK_z) {
-      return press(Ordinary(static_cast<std::uint8_t>(key - SDLK_a + 1), LetterScan(physical)));
+      const char letter = static_cast<char>('a' + (key - SDLK_a));
+      return press(KeyPress{keyboard::ControlCode(letter),
+                            keyboard::ScanOfCharacter(UsCharacterAt(physical))});
     }
     return decision;
   }
   if (left_alt) {
-    if (const std::uint8_t scan = LetterScan(physical); scan != 0) return press(Extended(scan));
-    if (const std::uint8_t scan = AltDigitRowScan(physical); scan != 0) {
-      return press(Extended(scan));
+    // Alt goes by the key's place: the PC gave Alt combinations no character.
+    if (const std::optional<KeyPress> combination = keyboard::WithAlt(UsCharacterAt(physical))) {
+      return press(*combination);
     }
     return decision;
   }
@@ -179,7 +174,7 @@ std::vector<KeyPress> TypedPresses(std::string_view utf8) {
     const auto code = static_cast<unsigned char>(byte);
     // Every byte of a character beyond ASCII is 128 or more, so the whole character is
     // dropped along with its bytes.
-    if (code >= 32 && code <= 126) presses.push_back(KeyPress{code, 0});
+    if (code >= 32 && code <= 126) presses.push_back(keyboard::Typing(byte));
   }
   return presses;
 }

@@ -32,7 +32,9 @@ struct KeyDecision {
 KeyDecision DecideKeyDown(SDL_Keycode key, SDL_Scancode physical, std::uint16_t modifiers);
 
 // The presses for the characters of an SDL text input event (UTF-8): one per character
-// 32 to 126, in order; every other character is dropped.
+// 32 to 126, in order, each with the scan code of the key that types it on the US
+// layout, as a script's character presses carry (a text input does not say which key
+// typed it); every other character is dropped.
 std::vector<KeyPress> TypedPresses(std::string_view utf8);
 
 }  // namespace taverin::host::sdl
