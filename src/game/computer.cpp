@@ -13,11 +13,12 @@ namespace taverin::game {
 
 namespace {
 
-// floor(10 * f) + 1. The product of a single-precision fraction and 10 is exact in
-// double precision, so the largest fraction below 1 still gives 10, never 11.
-int RandomSquareIndex(screen::Screen& screen) {
+// A row or column from 1 to `count` (10), as floor(count * f) + 1 for the next
+// fraction f. The product of a single-precision fraction and 10 is exact in double
+// precision, so the largest fraction below 1 still gives 10, never 11.
+int RandomIndex(screen::Screen& screen, int count) {
   const double fraction = static_cast<double>(screen.RandomFraction());
-  return static_cast<int>(std::floor(10.0 * fraction)) + 1;
+  return static_cast<int>(std::floor(static_cast<double>(count) * fraction)) + 1;
 }
 
 // The attempts of one turn: at most 250 random squares, each judged by TryMove,
@@ -31,8 +32,9 @@ TurnOutcome TryRandomSquares(Game& game) {
     if (game.LastKey == kEscKey) return TurnOutcome::kEscPressed;
 
     screen.Reseed(static_cast<double>(screen.ClockSeconds()));
-    const int RandomRow = RandomSquareIndex(screen);
-    const int RandomColumn = RandomSquareIndex(screen);
+    // The row is always drawn before the column.
+    const int RandomRow = RandomIndex(screen, kRows);
+    const int RandomColumn = RandomIndex(screen, kColumns);
     game.CursorY1 = TopEdge(RandomRow);
     game.CursorX1 = LeftEdge(RandomColumn);
 

@@ -54,8 +54,8 @@ Step PlayLoop(Game& game) {
     if (IsComputersTurn(game) && EndsTheGame(ComputerTurn(game))) return Step::kFinalScore;
     game.LastKey = game.screen.PollKey();
     const std::string upper_key = UpperCase(game.LastKey);
-    // The texts tested are all different, so at most one test matches; the Down
-    // arrow's two characters never equal "P".
+    // The texts tested are all different, so the tests exclude each other; the Down
+    // arrow's two characters never equal "P", so it moves the cursor and never passes.
     if (game.LastKey == kDownKey) {
       CursorDown(game);
     } else if (game.LastKey == kLeftKey) {

@@ -8,6 +8,15 @@
 
 namespace taverin::game {
 
+namespace {
+
+// The layer's screen modes the game uses.
+constexpr int kTextMode = 0;
+constexpr int kEgaMode = 7;
+constexpr int kVgaMode = 13;
+
+}  // namespace
+
 void StartUp(screen::Screen& screen) {
   Game game(screen);
   screen.ClearScreen();
@@ -21,7 +30,7 @@ void StartUp(screen::Screen& screen) {
   do {
     game.VideoChoice = screen.WaitKey();
   } while (game.VideoChoice != "1" && game.VideoChoice != "2");
-  screen.SetScreenMode(game.VideoChoice == "1" ? 7 : 13);
+  screen.SetScreenMode(game.VideoChoice == "1" ? kEgaMode : kVgaMode);
 
   // Every hand-over for good comes back here as the next step, so the routine that
   // handed over has already returned: nothing of a game stays pending into the next.
@@ -44,7 +53,7 @@ void StartUp(screen::Screen& screen) {
 }
 
 void ExitToSystem(Game& game) {
-  game.screen.SetScreenMode(0, 0, std::nullopt, 0);
+  game.screen.SetScreenMode(kTextMode, 0, std::nullopt, 0);
   game.screen.ClearScreen();
   game.screen.SetTextGrid(80, 25);
   game.screen.Terminate();
