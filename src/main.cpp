@@ -13,7 +13,7 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
-#include "host/sdl/window.h"
+#include "host/sdl/window_loader.h"
 #include "screen/moment.h"
 #include "screen/screen.h"
 
@@ -74,5 +74,5 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.headless) return RunHeadless(options);
-  return host::sdl::RunWindow(options.adapter, Program);
+  return host::sdl::OpenWindow(options.adapter, Program);
 }

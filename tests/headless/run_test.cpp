@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,20 @@ TEST(GameScreens, AScriptOnStandardInput) {
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "shot:in.txt");
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(Rows(ReadFile(dir / "in.txt")).at(2), "Select Video Type");
+}
+
+TEST(GameScreens, AHeadlessRunNeverLoadsTheWindowsLibraries) {
+  // The dynamic loader reports every library it opens when LD_DEBUG asks it to; the C
+  // library among them shows that the report came.
+  TempDir dir;
+  setenv("LD_DEBUG", "files", 1);
+  const Outcome outcome = RunScript(dir, "2 shot:vga.png Esc");
+  unsetenv("LD_DEBUG");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_TRUE(FileExists(dir / "vga.png"));
+  EXPECT_NE(outcome.err.find("libc.so"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find("SDL"), std::string::npos) << outcome.err;
+  EXPECT_EQ(outcome.err.find("taverin-window"), std::string::npos) << outcome.err;
 }
 
 // --- The command line ---

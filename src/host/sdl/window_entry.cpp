@@ -1,0 +1,12 @@
+// The entry of the window's module, which OpenWindow looks up by name.
+#include "host/sdl/window.h"
+#include "host/sdl/window_loader.h"
+
+extern "C" __attribute__((visibility("default"))) int taverin_window_run(
+    taverin::screen::Adapter adapter,
+    const std::function<void(taverin::screen::Screen&)>* program) {
+  return taverin::host::sdl::RunWindow(adapter, *program);
+}
+
+// The entry has the type OpenWindow calls it through.
+static_assert(std::is_same_v<decltype(&taverin_window_run), taverin::host::sdl::WindowEntry>);
