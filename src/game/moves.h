@@ -38,11 +38,6 @@ enum class MoveOutcome {
                // caller hands over to FinalScore
 };
 
-// Whether the attempt placed a disc.
-constexpr bool Placed(MoveOutcome outcome) {
-  return outcome == MoveOutcome::kMade || outcome == MoveOutcome::kBoardFull;
-}
-
 // Tries to place a disc of CurrentColor on the square at (CursorX1, CursorY1).
 // MoveMade records the attempt as the game state has it: 1 when a line was
 // flipped, -1 otherwise.
