@@ -2,9 +2,6 @@
 // screenshot of the screen, the board's colours, and the exit status.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -22,9 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "child.h"
 #include "host/sdl/presentation.h"
-
-extern char** environ;
 
 namespace taverin::host::sdl {
 namespace {
@@ -35,90 +31,10 @@ using namespace std::chrono_literals;
 // The program under test, set by the build.
 constexpr const char* kTaverin = TAVERIN_BINARY;
 
-std::optional<fs::path> FindTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
-  std::string folder;
-  while (std::getline(folders, folder, ':')) {
-    const fs::path candidate = fs::path(folder.empty() ? "." : folder) / name;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
+using taverin::testing::Child;
+using taverin::testing::FindTool;
 
-// A child process; killed when dropped while still running.
-class Child {
- public:
-  Child() = default;
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-  ~Child() { Kill(); }
-
-  // Starts `argv` with `extra_environment` added; its standard output and error go to
-  // `output` (or stay the test's), and `pass_fd` is kept open in it as descriptor 3.
-  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_environment,
-             const std::optional<fs::path>& output, int pass_fd = -1) {
-    std::vector<std::string> environment_strings;
-    for (char** e = environ; *e != nullptr; ++e) environment_strings.emplace_back(*e);
-    for (const std::string& extra : extra_environment) {
-      const std::string key = extra.substr(0, extra.find('=') + 1);
-      std::erase_if(environment_strings,
-                    [&key](const std::string& e) { return e.rfind(key, 0) == 0; });
-      environment_strings.push_back(extra);
-    }
-    std::vector<char*> env;
-    for (std::string& e : environment_strings) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<std::string> argv_copy = argv;
-    std::vector<char*> args;
-    for (std::string& a : argv_copy) args.push_back(a.data());
-    args.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (output) {
-      posix_spawn_file_actions_addopen(&actions, 1, output->c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                       0644);
-      posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    }
-    if (pass_fd >= 0) posix_spawn_file_actions_adddup2(&actions, pass_fd, 3);
-    const int result = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (result != 0) pid_ = -1;
-    return result == 0;
-  }
-
-  // The exit status once the child ends within `limit`; empty if it is still running.
-  std::optional<int> WaitExit(std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (pid_ > 0) {
-      int status = 0;
-      const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-      if (done == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      if (std::chrono::steady_clock::now() >= end) return std::nullopt;
-      std::this_thread::sleep_for(10ms);
-    }
-    return std::nullopt;
-  }
-
-  void Kill() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+std::string ReadFile(const fs::path& path) { return taverin::testing::ReadWholeFile(path); }
 
 struct Rgb8 {
   int red = 0, green = 0, blue = 0;
@@ -233,7 +149,7 @@ struct Probe {
 constexpr int DiscX(int column) { return 20 * column + 5; }
 constexpr int DiscY(int row) { return 16 * row + 7; }
 
-class WindowEndToEnd : public testing::Test {
+class WindowEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     work_ = fs::temp_directory_path() / ("taverin-window-e2e-" + std::to_string(::getpid()));

@@ -7,13 +7,17 @@
 #include <ctime>
 
 #include "host/common/shown_picture.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/screenshot.h"
 
 namespace taverin::host::sdl {
 
 WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer)
-    : window_(window), presenter_(renderer), start_(clock_.Now()) {}
+    : window_(window),
+      x11_connection_(X11ConnectionOf(window)),
+      presenter_(renderer),
+      start_(clock_.Now()) {}
 
 void WindowHost::Attach(const screen::Display& display, KeySink& keys) {
   display_ = &display;
@@ -63,6 +67,12 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
     const Moment ms = left <= 0 ? 0 : (left + screen::kMomentsPerMillisecond - 1) /
                                           screen::kMomentsPerMillisecond;
     timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
+  }
+  if (x11_connection_) {
+    // Drawing may have read events into Xlib's queue: take them before sleeping.
+    if (TakeEvents()) return true;
+    AwaitConnection(*x11_connection_, timeout_ms);
+    return TakeEvents();
   }
   SDL_Event event;
   bool queued = false;

@@ -43,6 +43,8 @@ class WindowHost : public Host {
   void TakeScreenshot();
 
   SDL_Window* window_;
+  // The X connection to sleep on, on X11 (see event_wait.h).
+  std::optional<int> x11_connection_;
   Presenter presenter_;
   DayClock clock_;
   Moment start_;

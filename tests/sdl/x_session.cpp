@@ -1,0 +1,198 @@
+// An X server of a test's own and the taverin window on it.
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <thread>
+
+namespace taverin::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+XSession::XSession(const fs::path& work, WindowManager manager) {
+  if (!StartServer(work)) return;
+  display_ = XOpenDisplay(display_name_.c_str());
+  if (display_ == nullptr) {
+    fault_ = "cannot connect to the X server " + display_name_;
+    return;
+  }
+  // A window that went away between finding it and using it is no fault of the test.
+  XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  int event_base = 0, error_base = 0, major = 0, minor = 0;
+  if (!XTestQueryExtension(display_, &event_base, &error_base, &major, &minor)) {
+    fault_ = "the X server has no XTEST extension";
+    return;
+  }
+  if (manager == WindowManager::kOpenbox) {
+    const auto openbox = FindTool("openbox");
+    if (!openbox) {
+      fault_ = "openbox is missing: install the packages of scripts/packages-test.txt";
+      return;
+    }
+    if (!manager_.Start({openbox->string(), "--sm-disable", "--config-file", "/dev/null"},
+                        {"DISPLAY=" + display_name_}, work / "openbox.log")) {
+      fault_ = "cannot start openbox";
+      return;
+    }
+    // The manager is up once it owns the screen's manager selection.
+    const Atom selection = XInternAtom(display_, "WM_S0", False);
+    const auto deadline = Clock::now() + 10s;
+    while (XGetSelectionOwner(display_, selection) == None) {
+      if (Clock::now() > deadline) {
+        fault_ = "openbox did not take the screen";
+        return;
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+  }
+}
+
+XSession::~XSession() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+  manager_.Kill();
+  server_.Kill();
+}
+
+bool XSession::StartServer(const fs::path& work) {
+  const auto xvfb = FindTool("Xvfb");
+  if (!xvfb) {
+    fault_ = "Xvfb is missing: install the packages of scripts/packages-test.txt";
+    return false;
+  }
+  // The X server picks a free display number itself and writes it to the pipe.
+  int display_pipe[2];
+  if (::pipe(display_pipe) != 0) {
+    fault_ = "no pipe";
+    return false;
+  }
+  const bool started = server_.Start({xvfb->string(), "-displayfd", "3", "-screen", "0",
+                                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+                                     {}, work / "xvfb.log", display_pipe[1]);
+  ::close(display_pipe[1]);
+  std::string number;
+  pollfd ready{display_pipe[0], POLLIN, 0};
+  while (started && ::poll(&ready, 1, 10000) == 1) {
+    char c = 0;
+    if (::read(display_pipe[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  ::close(display_pipe[0]);
+  if (number.empty()) {
+    fault_ = "Xvfb did not start:\n" + ReadWholeFile(work / "xvfb.log");
+    return false;
+  }
+  display_name_ = ":" + number;
+  return true;
+}
+
+bool XSession::StartTaverin(Child& game, const fs::path& output_log, const fs::path& error_log,
+                            const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{TAVERIN_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return game.Start(argv, {"DISPLAY=" + display_name_}, output_log, -1, error_log);
+}
+
+std::optional<Window> XSession::FindNamed(Window parent, int depth) {
+  Window root = 0, up = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    XWindowAttributes attributes{};
+    if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
+      if (std::strcmp(name, "TAVERIN") == 0 &&
+          XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
+        found = children[i];
+      }
+      XFree(name);
+    }
+    // A window manager puts each window in a frame of its own.
+    if (!found && depth > 0) found = FindNamed(children[i], depth - 1);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+std::optional<Window> XSession::FindTaverin(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    if (auto window = FindNamed(DefaultRootWindow(display_), 2)) return window;
+    if (Clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(2ms);
+  }
+}
+
+void XSession::Focus(Window window) {
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  Sync();
+}
+
+void XSession::Press(const std::string& key) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(key.c_str())), True,
+                    CurrentTime);
+  XFlush(display_);
+}
+
+void XSession::Release(const std::string& key) {
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(key.c_str())), False,
+                    CurrentTime);
+  XFlush(display_);
+}
+
+void XSession::Close(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+void XSession::Resize(Window window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display_);
+}
+
+void XSession::Minimise(Window window) {
+  XIconifyWindow(display_, window, DefaultScreen(display_));
+  XFlush(display_);
+}
+
+void XSession::Restore(Window window) {
+  // As a task bar asks the window manager to bring a window back.
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = 2;  // from a pager
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XFlush(display_);
+}
+
+void XSession::Sync() { XSync(display_, False); }
+
+void XSession::KillServer() {
+  // The test's own connection goes first: Xlib would end the test at its next call.
+  if (display_ != nullptr) XCloseDisplay(display_);
+  display_ = nullptr;
+  manager_.Kill();
+  server_.Kill();
+}
+
+}  // namespace taverin::testing

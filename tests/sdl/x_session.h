@@ -1,0 +1,68 @@
+// An X server of a test's own (Xvfb, with a window manager when one is asked for), a
+// client connection to it, and the real taverin's window on it: found, focused, typed
+// at with XTest, resized, minimised, closed as a window manager closes it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "child.h"
+
+namespace taverin::testing {
+
+enum class WindowManager { kNone, kOpenbox };
+
+class XSession {
+ public:
+  // Starts the server (and the window manager) with its logs in `work`; check ok().
+  XSession(const std::filesystem::path& work, WindowManager manager);
+  ~XSession();
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+
+  // Empty when all is ready, else what went wrong.
+  const std::string& fault() const { return fault_; }
+  const std::string& display_name() const { return display_name_; }
+  Display* display() { return display_; }
+
+  // Starts taverin on this server with `arguments`; its standard error goes to
+  // `error_log`, its standard output to `output_log`.
+  bool StartTaverin(Child& game, const std::filesystem::path& output_log,
+                    const std::filesystem::path& error_log,
+                    const std::vector<std::string>& arguments = {});
+  // The viewable top-level window named TAVERIN, waiting for it up to `limit`.
+  std::optional<Window> FindTaverin(std::chrono::milliseconds limit);
+  void Focus(Window window);
+  void Press(const std::string& key);  // an X keysym name: "2", "Right", "Return", "q"
+  void Release(const std::string& key);
+  void Tap(const std::string& key) {
+    Press(key);
+    Release(key);
+  }
+  // Sends what a window manager's close button sends.
+  void Close(Window window);
+  void Resize(Window window, int width, int height);
+  void Minimise(Window window);
+  void Restore(Window window);
+  // Waits until the server has taken every request sent so far.
+  void Sync();
+  // Ends the X server at once, as a desktop session that goes away.
+  void KillServer();
+
+ private:
+  bool StartServer(const std::filesystem::path& work);
+  std::optional<Window> FindNamed(Window parent, int depth);
+
+  Child server_;
+  Child manager_;
+  Display* display_ = nullptr;
+  std::string display_name_;
+  std::string fault_;
+};
+
+}  // namespace taverin::testing
