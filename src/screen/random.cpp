@@ -1,6 +1,6 @@
 // The time of day and the random source of the layer.
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "screen/screen.h"
 
@@ -16,7 +16,9 @@ float Screen::ClockSeconds() {
 
 void Screen::Reseed(double value) {
   BeginCall();
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  // memcpy rather than std::bit_cast, which the page build's C++ library lacks.
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
   const std::uint32_t mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
   // The low byte carries over from earlier draws, so equal values do not repeat a sequence.
   seed_ = (mixed << 8) | (seed_ & 0xFF);

@@ -1,0 +1,21 @@
+// The calls into the page's script (page_library.js) that the page host makes.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Takes the page's oldest event: its kind (a PageEvent; 0 when none is waiting) and
+// two numbers into `values` (a key's character and scan code).
+int taverin_page_take_event(int* values);
+// Returns to the browser until an event arrives or `milliseconds` pass (forever when
+// negative). The program is suspended meanwhile (Asyncify).
+void taverin_page_sleep(double milliseconds);
+// The size of the picture's canvas in device pixels, into `size`: width, height.
+void taverin_page_output_size(int* size);
+// Shows `rgba` (width by height pixels) enlarged `scale` times with nearest sampling,
+// then smoothly into the rectangle x, y, w, h of the canvas, on black.
+void taverin_page_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
+                          int h, int scale);
+// Offers `size` bytes of a PNG picture as a download.
+void taverin_page_download(const std::uint8_t* bytes, int size);
+}

@@ -1,0 +1,168 @@
+// The page host: events from the page's script in, the picture out, and back to the
+// browser whenever the program waits.
+#include "host/web/page_host.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <array>
+
+#include "host/sdl/day_clock.h"
+#include "host/sdl/presentation.h"
+#include "host/shot/shot.h"
+#include "host/web/page_calls.h"
+#include "host/web/page_keys.h"
+#include "host/web/paletted_png.h"
+
+namespace taverin::host::web {
+namespace {
+
+// The rows of its cell the text cursor covers, and its colour, as in the window.
+constexpr int kCursorFirstRow = 6;
+constexpr std::uint8_t kCursorColour = 7;
+
+}  // namespace
+
+PageHost::PageHost() : start_(clock_.Now()) {}
+
+void PageHost::Attach(const screen::Display& display, KeySink& keys) {
+  display_ = &display;
+  keys_ = &keys;
+}
+
+Moment PageHost::Now() { return clock_.Now(); }
+
+void PageHost::Deliver() { TakeEvents(); }
+
+bool PageHost::Wait(std::optional<Moment> until) {
+  if (TakeEvents()) return true;
+  while (!until || Now() < *until) {
+    if (Sleep(until)) return true;
+  }
+  return false;
+}
+
+void PageHost::AfterPoll(bool idle) {
+  // A poll that found a key, or one between other calls, may be a step of the
+  // computer's search, which must not be slowed: only an idle program goes back to the
+  // browser.
+  if (idle) Sleep(std::nullopt);
+}
+
+bool PageHost::TakeEvents() {
+  bool queued = false;
+  std::array<int, 2> values{};
+  for (;;) {
+    switch (static_cast<PageEvent>(taverin_page_take_event(values.data()))) {
+      case PageEvent::kNone:
+        return queued;
+      case PageEvent::kKey:
+        queued = keys_->Press(KeyPress{static_cast<std::uint8_t>(values[0]),
+                                       static_cast<std::uint8_t>(values[1])}) ||
+                 queued;
+        break;
+      case PageEvent::kRedraw:
+        shown_ = false;
+        break;
+      case PageEvent::kScreenshot: {
+        const std::vector<std::uint8_t> png = EncodeScreenshot(*display_);
+        taverin_page_download(png.data(), static_cast<int>(png.size()));
+        break;
+      }
+    }
+  }
+}
+
+bool PageHost::Sleep(std::optional<Moment> until) {
+  const Moment now = Now();
+  PresentIfDue(now);
+  std::optional<Moment> deadline = until;
+  if (CursorBlinks()) {
+    const Moment blink = start_ + ((now - start_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
+    deadline = deadline ? std::min(*deadline, blink) : blink;
+  }
+  double milliseconds = -1;  // without a deadline, until the next event
+  if (deadline) {
+    const Moment left = std::max<Moment>(*deadline - now, 0);
+    milliseconds = static_cast<double>(left) / static_cast<double>(screen::kMomentsPerMillisecond);
+  }
+  taverin_page_sleep(milliseconds);
+  return TakeEvents();
+}
+
+bool PageHost::CursorBlinks() const { return !display_->IsGraphics() && display_->CursorVisible(); }
+
+bool PageHost::CursorOn(Moment now) const {
+  return CursorBlinks() && ((now - start_) / kBlinkHalfPeriod) % 2 == 0;
+}
+
+void PageHost::PresentIfDue(Moment now) {
+  const bool cursor = CursorOn(now);
+  if (shown_ && display_->Generation() == shown_generation_ && cursor == shown_cursor_) return;
+  Present(cursor);
+  shown_ = true;
+  shown_generation_ = display_->Generation();
+  shown_cursor_ = cursor;
+}
+
+void PageHost::Present(bool cursor_on) {
+  const bool graphics = display_->IsGraphics();
+  const int width = graphics ? screen::kWidth : display_->TextColumns() * 8;
+  std::vector<std::uint8_t> indices;
+  if (graphics) {
+    indices.assign(display_->Pixels().begin(), display_->Pixels().end());
+  } else {
+    indices = display_->TextPicture();
+    if (cursor_on) {
+      // Beyond the row's end the cursor waits in the last column.
+      const int column = std::min(display_->CursorColumn(), display_->TextColumns());
+      const int x0 = (column - 1) * 8;
+      const int y0 = (display_->CursorRow() - 1) * 8;
+      for (int y = y0 + kCursorFirstRow; y < y0 + 8; ++y) {
+        std::fill_n(indices.begin() + y * width + x0, 8, kCursorColour);
+      }
+    }
+  }
+  const auto palette = graphics ? display_->Palette() : screen::EgaPalette();
+  rgba_.resize(indices.size() * 4);
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    const screen::Rgb& rgb = palette[indices[i] % palette.size()];
+    rgba_[i * 4] = shot::EightBitLevel(rgb.red);
+    rgba_[i * 4 + 1] = shot::EightBitLevel(rgb.green);
+    rgba_[i * 4 + 2] = shot::EightBitLevel(rgb.blue);
+    rgba_[i * 4 + 3] = 255;
+  }
+  std::array<int, 2> size{};
+  taverin_page_output_size(size.data());
+  const auto presentation = sdl::PresentationFor(size[0], size[1], width, screen::kHeight);
+  if (!presentation) return;
+  const sdl::PixelRect& rect = presentation->picture;
+  taverin_page_present(rgba_.data(), width, screen::kHeight, rect.x, rect.y, rect.width,
+                       rect.height, presentation->scale);
+}
+
+int RunPage(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
+  PageHost host;
+  return screen::RunProgram(host, adapter, program);
+}
+
+}  // namespace taverin::host::web
+
+namespace {
+
+// Where the page's script writes a keydown's `key` and `code` texts, each ended by a 0
+// within its half: writing there needs no allocation while the program is suspended.
+char key_texts[2 * 64];
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE char* taverin_key_texts() { return key_texts; }
+
+// Called by the page's script on every keydown, also while the program is suspended:
+// decides the key whose texts stand in key_texts, packed as PackDecision says.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t taverin_decide_key(int modifiers) {
+  using namespace taverin::host::web;
+  key_texts[63] = key_texts[127] = '\0';
+  return PackDecision(
+      DecidePageKey(key_texts, key_texts + 64, static_cast<std::uint8_t>(modifiers)));
+}

@@ -1,0 +1,72 @@
+// The page's side of the calls the page host makes (page_calls.h). The page (index.html)
+// keeps its state in Module.page: the event queue, the canvases, the sleeper's wake-up.
+mergeInto(LibraryManager.library, {
+  taverin_page_take_event: function (values) {
+    var event = Module.page.events.shift();
+    if (!event) return 0;
+    HEAP32[values >> 2] = event[1];
+    HEAP32[(values >> 2) + 1] = event[2];
+    return event[0];
+  },
+
+  // Asyncify calls this again when it resumes the program, and handleSleep then returns
+  // at once; an event already waiting ends the sleep before it begins.
+  taverin_page_sleep: function (milliseconds) {
+    var page = Module.page;
+    Asyncify.handleSleep(function (wakeUp) {
+      if (page.events.length > 0) {
+        wakeUp();
+        return;
+      }
+      var timer = null;
+      page.waiting = true;
+      page.wake = function () {
+        if (timer !== null) clearTimeout(timer);
+        page.wake = null;
+        page.waiting = false;
+        wakeUp();
+      };
+      if (milliseconds >= 0) timer = setTimeout(page.wake, milliseconds);
+    });
+  },
+
+  taverin_page_output_size: function (size) {
+    var canvas = Module.page.canvas;
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    var height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+    HEAP32[size >> 2] = width;
+    HEAP32[(size >> 2) + 1] = height;
+  },
+
+  // The source picture, its integer enlargement with nearest sampling, and the smooth
+  // step into the 4:3 rectangle: the window's pipeline.
+  taverin_page_present: function (rgba, width, height, x, y, w, h, scale) {
+    var page = Module.page;
+    var source = page.source;
+    if (source.width !== width) source.width = width;
+    if (source.height !== height) source.height = height;
+    var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+    source.getContext('2d').putImageData(new ImageData(pixels.slice(), width, height), 0, 0);
+    var big = page.enlarged;
+    if (big.width !== width * scale) big.width = width * scale;
+    if (big.height !== height * scale) big.height = height * scale;
+    var bigContext = big.getContext('2d');
+    bigContext.imageSmoothingEnabled = false;
+    bigContext.drawImage(source, 0, 0, big.width, big.height);
+    var context = page.canvas.getContext('2d');
+    context.fillStyle = '#000';
+    context.fillRect(0, 0, page.canvas.width, page.canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = 'low';
+    context.drawImage(big, x, y, w, h);
+    page.shown = { x: x, y: y, width: w, height: h, pictureWidth: width };
+    page.frames += 1;
+  },
+
+  taverin_page_download: function (bytes, size) {
+    Module.page.download(HEAPU8.slice(bytes, bytes + size));
+  },
+});

@@ -1,0 +1,17 @@
+// The page's entry: the game in the page host, on a PC with a VGA adapter.
+#include <emscripten/emscripten.h>
+
+#include "game/startup.h"
+#include "host/web/page_host.h"
+#include "screen/screen.h"
+
+namespace {
+
+void Program(taverin::screen::Screen& screen) { taverin::game::StartUp(screen); }
+
+}  // namespace
+
+// Called by the page to play, once at load and again after every end: the exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int taverin_run() {
+  return taverin::host::web::RunPage(taverin::screen::Adapter::kVga, Program);
+}

@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""End-to-end test of the page in headless Chromium, driven by Selenium.
+
+Serves the built page on 127.0.0.1, types a short two-player game and compares the
+picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
+keys pixel for pixel, checks the screenshot button's PNG, presses Q, checks the end
+notice and starts again without a reload.
+
+usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
+"""
+import base64
+import functools
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+import zlib
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+
+CHROMIUM = '/usr/bin/chromium'
+CHROMEDRIVER = '/usr/bin/chromedriver'
+SITE, TAVERIN = sys.argv[1], sys.argv[2]
+
+# The opening of a two-player game on the VGA board: Blue takes the square two to the
+# right of the cursor, Red the one above Blue's first disc.
+OPENING = [('2', '2'), ('2', '2'),
+           (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
+           (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
+           (Keys.ENTER, 'Enter')]
+
+
+def read_png(data):
+    """The width, height, palette (RGB triples) and indices of an 8-bit paletted PNG."""
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', 'not a PNG'
+    at, idat, palette = 8, b'', []
+    while at < len(data):
+        length, kind = struct.unpack('>I4s', data[at:at + 8])
+        body = data[at + 8:at + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert (depth, colour) == (8, 3), 'not 8-bit paletted'
+        elif kind == b'PLTE':
+            palette = [tuple(body[i:i + 3]) for i in range(0, length, 3)]
+        elif kind == b'IDAT':
+            idat += body
+        at += 12 + length
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytes(width)
+    for y in range(height):
+        line = raw[y * (width + 1):(y + 1) * (width + 1)]
+        kind, row = line[0], bytearray(line[1:])
+        for x in range(width):
+            left = row[x - 1] if x else 0
+            up, corner = previous[x], previous[x - 1] if x else 0
+            if kind == 1: row[x] = (row[x] + left) & 255
+            elif kind == 2: row[x] = (row[x] + up) & 255
+            elif kind == 3: row[x] = (row[x] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - corner
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
+                pred = left if pa <= pb and pa <= pc else up if pb <= pc else corner
+                row[x] = (row[x] + pred) & 255
+        rows.append(bytes(row))
+        previous = row
+    return width, height, palette, b''.join(rows)
+
+
+def headless_shot(keys):
+    """The headless PNG shot after `keys` (script tokens)."""
+    folder = tempfile.mkdtemp(prefix='taverin-page-test-')
+    try:
+        shot = os.path.join(folder, 'shot.png')
+        script = ' '.join(keys) + ' shot:' + shot + '\n'
+        subprocess.run([TAVERIN, '--headless', '-'], input=script.encode(), check=True,
+                       timeout=60)
+        with open(shot, 'rb') as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    requested = set()
+
+    def do_GET(self):
+        QuietHandler.requested.add(self.path)
+        super().do_GET()
+
+    def log_message(self, *args):
+        pass
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        for tool in (CHROMIUM, CHROMEDRIVER):
+            if not os.access(tool, os.X_OK):
+                raise RuntimeError(tool + ' is missing (Debian packages chromium, chromium-driver)')
+        handler = functools.partial(QuietHandler, directory=SITE)
+        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
+        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
+        cls.profile = tempfile.mkdtemp(prefix='taverin-chromium-')
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+                 '--disable-background-networking', '--disable-component-update',
+                 '--disable-sync', '--user-data-dir=' + cls.profile, '--window-size=800,700']
+        if os.geteuid() == 0:
+            flags.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
+        for flag in flags:
+            options.add_argument(flag)
+        cls.driver = webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.driver.quit()
+        cls.server.shutdown()
+        shutil.rmtree(cls.profile, ignore_errors=True)
+
+    def page(self, expression):
+        return self.driver.execute_script('return ' + expression)
+
+    def wait_for(self, expression, what, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.page(expression):
+                return
+            time.sleep(0.02)
+        self.fail('timed out waiting for ' + what)
+
+    def settle(self):
+        """Waits until the program has taken every event and sleeps waiting for more."""
+        self.wait_for('Module.page.events.length === 0 && Module.page.waiting',
+                      'the program to wait for a key')
+
+    def type_keys(self, keys):
+        for key in keys:
+            ActionChains(self.driver).send_keys(key).perform()
+            self.settle()
+
+    def source_picture(self):
+        """The RGB bytes of the page's source picture and its width."""
+        width, data = self.page(
+            '(function () { var s = Module.page.source;'
+            ' var d = s.getContext("2d").getImageData(0, 0, s.width, s.height).data;'
+            ' var t = ""; for (var i = 0; i < d.length; i += 4)'
+            ' t += String.fromCharCode(d[i], d[i + 1], d[i + 2]);'
+            ' return [s.width, btoa(t)]; })()')
+        return width, base64.b64decode(data)
+
+    def load(self):
+        self.driver.get('http://127.0.0.1:%d/' % self.server.server_address[1])
+        self.wait_for('window.Module && Module.page.running && Module.page.frames > 0',
+                      'the first frame')
+        self.settle()
+
+    def test_a_game_by_keys_shows_the_headless_picture_and_ends(self):
+        self.load()
+        # Everything the page needs comes from its own folder.
+        origin = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
+        self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
+        self.assertEqual(QuietHandler.requested, {'/', '/taverin.js', '/taverin.wasm'})
+        self.type_keys(key for key, _ in OPENING)
+
+        png = headless_shot(token for _, token in OPENING)
+        width, height, palette, indices = read_png(png)
+        expected = b''.join(bytes(palette[i]) for i in indices)
+        shown_width, shown = self.source_picture()
+        self.assertEqual((shown_width, len(shown)), (width, len(expected)))
+        mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
+        self.assertEqual(mismatched[:10], [], '%d pixels differ' % len(mismatched))
+
+        # The screenshot button downloads the same paletted picture.
+        self.driver.find_element(By.ID, 'screenshot').click()
+        self.wait_for('Module.page.lastShot !== null', 'the screenshot')
+        shot = bytes(self.page('Array.from(Module.page.lastShot)'))
+        self.assertEqual(read_png(shot), (width, height, palette, indices))
+
+        # Q ends the program; the notice offers a new start without a reload.
+        ActionChains(self.driver).send_keys('q').perform()
+        self.wait_for('!Module.page.running', 'the program to end')
+        notice = self.driver.find_element(By.ID, 'notice')
+        self.assertTrue(notice.is_displayed())
+        self.assertEqual(self.driver.find_element(By.ID, 'notice-text').text, 'TAVERIN has ended.')
+        self.assertEqual(self.page('Module.page.status'), 0)
+        frames = self.page('Module.page.frames')
+        self.driver.find_element(By.ID, 'again').click()
+        self.wait_for('Module.page.running && Module.page.frames > %d' % frames, 'a new start')
+        self.assertFalse(notice.is_displayed())
+        self.settle()
+        self.type_keys(['2', '2'])
+        shown_width, shown = self.source_picture()
+        width, height, palette, indices = read_png(headless_shot(['2', '2']))
+        self.assertEqual(shown, b''.join(bytes(palette[i]) for i in indices))
+
+
+if __name__ == '__main__':
+    unittest.main(argv=sys.argv[:1], verbosity=2)
