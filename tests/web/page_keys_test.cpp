@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace taverin::host::web {
@@ -22,12 +23,12 @@ constexpr int kNone = -1;
 constexpr auto kNoCommand = PageCommand::kNone;
 
 const KeyCase kKeyCases[] = {
-    {"letter", "a", "KeyA", 0, 'a', 0, kNoCommand},
-    {"shifted letter", "Q", "KeyQ", kShift, 'Q', 0, kNoCommand},
-    {"digit", "2", "Digit2", 0, '2', 0, kNoCommand},
-    {"space", " ", "Space", 0, ' ', 0, kNoCommand},
-    {"keypad digit with Num Lock", "4", "Numpad4", 0, '4', 0, kNoCommand},
-    {"AltGr types its character", "@", "KeyQ", kAltGraph | kCtrl | kAlt, '@', 0, kNoCommand},
+    {"letter", "a", "KeyA", 0, 'a', 30, kNoCommand},
+    {"shifted letter", "Q", "KeyQ", kShift, 'Q', 16, kNoCommand},
+    {"digit", "2", "Digit2", 0, '2', 3, kNoCommand},
+    {"space", " ", "Space", 0, ' ', 57, kNoCommand},
+    {"keypad digit with Num Lock", "4", "Numpad4", 0, '4', 5, kNoCommand},
+    {"AltGr types its character", "@", "KeyQ", kAltGraph | kCtrl | kAlt, '@', 3, kNoCommand},
     {"Enter", "Enter", "Enter", 0, 13, 28, kNoCommand},
     {"keypad Enter", "Enter", "NumpadEnter", 0, 13, 28, kNoCommand},
     {"Ctrl+Enter", "Enter", "Enter", kCtrl, 10, 28, kNoCommand},
@@ -59,6 +60,8 @@ const KeyCase kKeyCases[] = {
     {"Alt+1", "1", "Digit1", kAlt, 0, 120, kNoCommand},
     {"Alt+0", "0", "Digit0", kAlt, 0, 129, kNoCommand},
     {"Alt+=", "=", "Equal", kAlt, 0, 131, kNoCommand},
+    {"a layout's letter goes by its character", "z", "KeyY", 0, 'z', 44, kNoCommand},
+    {"Alt goes by the key's place", "z", "KeyY", kAlt, 0, 21, kNoCommand},
     // The page's own keys.
     {"Alt+Enter toggles full screen", "Enter", "Enter", kAlt, kNone, 0,
      PageCommand::kToggleFullscreen},

@@ -7,22 +7,13 @@
 #include <algorithm>
 #include <array>
 
-#include "host/sdl/day_clock.h"
+#include "host/common/shown_picture.h"
 #include "host/sdl/presentation.h"
-#include "host/shot/shot.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_keys.h"
 #include "host/web/paletted_png.h"
 
 namespace taverin::host::web {
-namespace {
-
-// The rows of its cell the text cursor covers, and its colour, as in the window.
-constexpr int kCursorFirstRow = 6;
-constexpr std::uint8_t kCursorColour = 7;
-
-}  // namespace
-
 PageHost::PageHost() : start_(clock_.Now()) {}
 
 void PageHost::Attach(const screen::Display& display, KeySink& keys) {
@@ -78,7 +69,7 @@ bool PageHost::Sleep(std::optional<Moment> until) {
   PresentIfDue(now);
   std::optional<Moment> deadline = until;
   if (CursorBlinks()) {
-    const Moment blink = start_ + ((now - start_) / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
+    const Moment blink = start_ + NextBlinkAfter(now - start_);
     deadline = deadline ? std::min(*deadline, blink) : blink;
   }
   double milliseconds = -1;  // without a deadline, until the next event
@@ -93,7 +84,7 @@ bool PageHost::Sleep(std::optional<Moment> until) {
 bool PageHost::CursorBlinks() const { return !display_->IsGraphics() && display_->CursorVisible(); }
 
 bool PageHost::CursorOn(Moment now) const {
-  return CursorBlinks() && ((now - start_) / kBlinkHalfPeriod) % 2 == 0;
+  return CursorBlinks() && CursorOnAfter(now - start_);
 }
 
 void PageHost::PresentIfDue(Moment now) {
@@ -106,38 +97,22 @@ void PageHost::PresentIfDue(Moment now) {
 }
 
 void PageHost::Present(bool cursor_on) {
-  const bool graphics = display_->IsGraphics();
-  const int width = graphics ? screen::kWidth : display_->TextColumns() * 8;
-  std::vector<std::uint8_t> indices;
-  if (graphics) {
-    indices.assign(display_->Pixels().begin(), display_->Pixels().end());
-  } else {
-    indices = display_->TextPicture();
-    if (cursor_on) {
-      // Beyond the row's end the cursor waits in the last column.
-      const int column = std::min(display_->CursorColumn(), display_->TextColumns());
-      const int x0 = (column - 1) * 8;
-      const int y0 = (display_->CursorRow() - 1) * 8;
-      for (int y = y0 + kCursorFirstRow; y < y0 + 8; ++y) {
-        std::fill_n(indices.begin() + y * width + x0, 8, kCursorColour);
-      }
-    }
-  }
-  const auto palette = graphics ? display_->Palette() : screen::EgaPalette();
-  rgba_.resize(indices.size() * 4);
-  for (std::size_t i = 0; i < indices.size(); ++i) {
-    const screen::Rgb& rgb = palette[indices[i] % palette.size()];
-    rgba_[i * 4] = shot::EightBitLevel(rgb.red);
-    rgba_[i * 4 + 1] = shot::EightBitLevel(rgb.green);
-    rgba_[i * 4 + 2] = shot::EightBitLevel(rgb.blue);
+  const ShownPicture shown = PictureOf(*display_, cursor_on);
+  const auto words = RgbWordsOf(display_->Palette());
+  rgba_.resize(shown.indices.size() * 4);
+  for (std::size_t i = 0; i < shown.indices.size(); ++i) {
+    const std::uint32_t word = words[shown.indices[i]];
+    rgba_[i * 4] = static_cast<std::uint8_t>(word >> 16);
+    rgba_[i * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
+    rgba_[i * 4 + 2] = static_cast<std::uint8_t>(word);
     rgba_[i * 4 + 3] = 255;
   }
   std::array<int, 2> size{};
   taverin_page_output_size(size.data());
-  const auto presentation = sdl::PresentationFor(size[0], size[1], width, screen::kHeight);
+  const auto presentation = sdl::PresentationFor(size[0], size[1], shown.width, shown.height);
   if (!presentation) return;
   const sdl::PixelRect& rect = presentation->picture;
-  taverin_page_present(rgba_.data(), width, screen::kHeight, rect.x, rect.y, rect.width,
+  taverin_page_present(rgba_.data(), shown.width, shown.height, rect.x, rect.y, rect.width,
                        rect.height, presentation->scale);
 }
 

@@ -8,13 +8,10 @@
 #include <vector>
 
 #include "host/host.h"
-#include "host/sdl/day_clock.h"
+#include "host/common/day_clock.h"
 #include "screen/screen.h"
 
 namespace taverin::host::web {
-
-// Half a period of the text cursor's blink, as in the window: about twice a second.
-inline constexpr Moment kBlinkHalfPeriod = 250 * screen::kMomentsPerMillisecond;
 
 // What the page's script hands over, in the order it happened.
 enum class PageEvent : int { kNone = 0, kKey = 1, kRedraw = 2, kScreenshot = 3 };
@@ -41,7 +38,7 @@ class PageHost : public Host {
   bool CursorBlinks() const;
   bool CursorOn(Moment now) const;
 
-  sdl::DayClock clock_;
+  DayClock clock_;
   Moment start_;
   const screen::Display* display_ = nullptr;
   KeySink* keys_ = nullptr;

@@ -4,42 +4,77 @@
 #include <array>
 #include <string_view>
 
+#include "host/common/keyboard.h"
+
 namespace taverin::host::web {
 namespace {
 
-KeyPress Ordinary(std::uint8_t code, std::uint8_t scan) { return KeyPress{code, scan}; }
-KeyPress Extended(std::uint8_t scan) { return KeyPress{0, scan}; }
+using keyboard::Key;
+using keyboard::PressOf;
 
-struct NamedScan {
-  std::string_view key;
-  std::uint8_t scan;
-  std::uint8_t ctrl_scan;  // 0: no PC code with Ctrl
+struct NamedCode {
+  std::string_view name;
+  char character;
 };
 
-// The navigation keys of both blocks and of the keypad (the browser names the keypad's
-// keys so when Num Lock is off) with their PC scan codes alone and with Ctrl.
-constexpr std::array<NamedScan, 10> kNavigation = {{
-    {"ArrowUp", 72, 0},
-    {"ArrowDown", 80, 0},
-    {"ArrowLeft", 75, 115},
-    {"ArrowRight", 77, 116},
-    {"Home", 71, 119},
-    {"End", 79, 117},
-    {"PageUp", 73, 132},
-    {"PageDown", 81, 118},
-    {"Insert", 82, 0},
-    {"Delete", 83, 0},
+// The keys that type characters on the US layout, by the browser's name of their
+// place, beyond the letters and the digit row.
+constexpr std::array<NamedCode, 12> kPunctuation = {{
+    {"Minus", '-'},
+    {"Equal", '='},
+    {"BracketLeft", '['},
+    {"BracketRight", ']'},
+    {"Semicolon", ';'},
+    {"Quote", '\''},
+    {"Backquote", '`'},
+    {"Backslash", '\\'},
+    {"Comma", ','},
+    {"Period", '.'},
+    {"Slash", '/'},
+    {"Space", ' '},
 }};
 
-// The PC scan codes of the letters A to Z.
-constexpr std::array<std::uint8_t, 26> kLetterScans = {30, 48, 46, 32, 18, 33, 34, 35, 23,
-                                                       36, 37, 38, 50, 49, 24, 25, 16, 19,
-                                                       31, 20, 22, 47, 17, 45, 21, 44};
+// The character the key at `code` types unshifted on the US layout, for the keys that
+// type characters there; 0 for every other key. The browser names a key by its place
+// on the US layout, as the PC's scan codes do.
+char UsCharacterAt(std::string_view code) {
+  if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+    return static_cast<char>(code[3] - 'A' + 'a');
+  }
+  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
+    return code[5];
+  }
+  for (const NamedCode& named : kPunctuation) {
+    if (named.name == code) return named.character;
+  }
+  return 0;
+}
 
-// The scan code of the letter key at `code` ("KeyA" to "KeyZ"), or 0.
-std::uint8_t LetterScan(std::string_view code) {
-  if (code.size() != 4 || !code.starts_with("Key") || code[3] < 'A' || code[3] > 'Z') return 0;
-  return kLetterScans[static_cast<std::size_t>(code[3] - 'A')];
+struct NamedKey {
+  std::string_view name;
+  Key key;
+};
+
+// The navigation keys of both blocks; the browser names the keypad's the same when
+// Num Lock is off.
+constexpr std::array<NamedKey, 10> kNavigation = {{
+    {"ArrowUp", Key::kUp},
+    {"ArrowDown", Key::kDown},
+    {"ArrowLeft", Key::kLeft},
+    {"ArrowRight", Key::kRight},
+    {"Home", Key::kHome},
+    {"End", Key::kEnd},
+    {"PageUp", Key::kPgUp},
+    {"PageDown", Key::kPgDn},
+    {"Insert", Key::kIns},
+    {"Delete", Key::kDel},
+}};
+
+std::optional<Key> NavigationKey(std::string_view key) {
+  for (const NamedKey& named : kNavigation) {
+    if (named.name == key) return named.key;
+  }
+  return std::nullopt;
 }
 
 // F1 to F12 as 1 to 12, otherwise 0.
@@ -53,52 +88,35 @@ int FunctionNumber(std::string_view code) {
   return number >= 1 && number <= 12 ? number : 0;
 }
 
-std::uint8_t FunctionScan(int number, bool shift, bool ctrl, bool alt) {
-  if (number <= 10) {
-    const int base = alt ? 104 : ctrl ? 94 : shift ? 84 : 59;
-    return static_cast<std::uint8_t>(base + number - 1);
-  }
-  const int base = alt ? 139 : ctrl ? 137 : shift ? 135 : 133;
-  return static_cast<std::uint8_t>(base + number - 11);
+// The one modifier a function key is given with: Alt before Ctrl before Shift.
+keyboard::Modifier FunctionModifier(bool shift, bool ctrl, bool alt) {
+  if (alt) return keyboard::Modifier::kAlt;
+  if (ctrl) return keyboard::Modifier::kCtrl;
+  if (shift) return keyboard::Modifier::kShift;
+  return keyboard::Modifier::kNone;
 }
 
-// Alt with a key of the digit row: Alt+1 is 120 ... Alt+0 129, Alt+- 130, Alt+= 131.
-std::uint8_t AltDigitRowScan(std::string_view code) {
-  if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
-    return static_cast<std::uint8_t>(code[5] == '0' ? 129 : 120 + (code[5] - '1'));
-  }
-  if (code == "Minus") return 130;
-  if (code == "Equal") return 131;
-  return 0;
-}
+bool IsTyped(std::string_view key) { return key.size() == 1 && key[0] >= 32 && key[0] <= 126; }
 
-bool IsTyped(std::string_view key) {
-  return key.size() == 1 && key[0] >= 32 && key[0] <= 126;
-}
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 PageKeyDecision Press(KeyPress press) { return PageKeyDecision{press, PageCommand::kNone}; }
-
+PageKeyDecision Press(std::optional<KeyPress> press) {
+  return PageKeyDecision{press, PageCommand::kNone};
+}
 PageKeyDecision Nothing() { return PageKeyDecision{}; }
 
-// The named keys that are neither navigation nor function keys.
+// Enter, Esc, Backspace and Tab, alone and in the combinations the PC gave codes.
 std::optional<PageKeyDecision> DecideControlKey(std::string_view key, bool shift, bool ctrl,
                                                 bool alt) {
-  if (key == "Enter") return Press(Ordinary(ctrl ? 10 : 13, 28));
-  if (key == "Escape") return ctrl || alt ? Nothing() : Press(Ordinary(27, 1));
-  if (key == "Backspace") return alt ? Nothing() : Press(Ordinary(ctrl ? 127 : 8, 14));
+  if (key == "Enter") return Press(ctrl ? keyboard::kCtrlEnter : PressOf(Key::kEnter));
+  if (key == "Escape") return ctrl || alt ? Nothing() : Press(PressOf(Key::kEsc));
+  if (key == "Backspace") {
+    return alt ? Nothing() : Press(ctrl ? keyboard::kCtrlBackspace : PressOf(Key::kBackspace));
+  }
   if (key == "Tab") {
     if (ctrl || alt) return Nothing();
-    return Press(shift ? Extended(15) : Ordinary(9, 15));
-  }
-  return std::nullopt;
-}
-
-std::optional<PageKeyDecision> DecideNavigation(std::string_view key, bool ctrl, bool alt) {
-  for (const NamedScan& named : kNavigation) {
-    if (named.key != key) continue;
-    if (alt) return Nothing();
-    if (ctrl) return named.ctrl_scan == 0 ? Nothing() : Press(Extended(named.ctrl_scan));
-    return Press(Extended(named.scan));
+    return Press(shift ? keyboard::kShiftTab : PressOf(Key::kTab));
   }
   return std::nullopt;
 }
@@ -123,24 +141,22 @@ PageKeyDecision DecidePageKey(std::string_view key, std::string_view code,
 
   if (auto control = DecideControlKey(key, shift, ctrl, alt)) return *control;
   if (const int number = FunctionNumber(code); number != 0) {
-    return Press(Extended(FunctionScan(number, shift, ctrl, alt)));
+    return Press(keyboard::FunctionKey(number, FunctionModifier(shift, ctrl, alt)));
   }
-  if (auto navigation = DecideNavigation(key, ctrl, alt)) return *navigation;
-
+  if (const std::optional<Key> navigation = NavigationKey(key)) {
+    if (alt) return Nothing();
+    return Press(ctrl ? keyboard::WithCtrl(*navigation) : PressOf(*navigation));
+  }
   if (ctrl) {
-    // Ctrl with a letter (as the layout names the key) gives the control codes 1 to 26.
-    if (IsTyped(key) && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'))) {
-      const int letter = (key[0] | 0x20) - 'a';
-      return Press(Ordinary(static_cast<std::uint8_t>(letter + 1), LetterScan(code)));
-    }
-    return Nothing();
+    // Ctrl with a letter (as the layout names the key) gives the control codes 1 to 26,
+    // with the scan code of the key's place.
+    if (!IsTyped(key) || !IsLetter(key[0])) return Nothing();
+    return Press(KeyPress{keyboard::ControlCode(key[0]),
+                          keyboard::ScanOfCharacter(UsCharacterAt(code))});
   }
-  if (alt) {
-    if (const std::uint8_t scan = LetterScan(code); scan != 0) return Press(Extended(scan));
-    if (const std::uint8_t scan = AltDigitRowScan(code); scan != 0) return Press(Extended(scan));
-    return Nothing();
-  }
-  if (IsTyped(key)) return Press(Ordinary(static_cast<std::uint8_t>(key[0]), 0));
+  // Alt goes by the key's place: the PC gave Alt combinations no character.
+  if (alt) return Press(keyboard::WithAlt(UsCharacterAt(code)));
+  if (IsTyped(key)) return Press(keyboard::Typing(key[0]));
   return Nothing();
 }
 

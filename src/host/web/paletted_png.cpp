@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/shot/shot.h"
+#include "host/common/shown_picture.h"
 
 namespace taverin::host::web {
 namespace {
@@ -95,8 +95,8 @@ std::vector<std::uint8_t> EncodeStoredPng(int width, int height,
 
   Bytes colours;
   for (const screen::Rgb& rgb : palette) {
-    colours.insert(colours.end(), {shot::EightBitLevel(rgb.red), shot::EightBitLevel(rgb.green),
-                                   shot::EightBitLevel(rgb.blue)});
+    colours.insert(colours.end(), {EightBitLevel(rgb.red), EightBitLevel(rgb.green),
+                                   EightBitLevel(rgb.blue)});
   }
   PutChunk(png, "PLTE", colours);
 
