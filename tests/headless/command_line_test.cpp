@@ -127,7 +127,7 @@ TEST_P(BadCommandLines, AreRefusedWithAReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BadCommandLines,
+    , BadCommandLines,
     ::testing::Values(
         BadLine{"UnknownOption", {"--bogus"}},
         BadLine{"ShortOption", {"-h"}},

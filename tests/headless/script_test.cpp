@@ -193,7 +193,7 @@ TEST_P(BadScripts, ReportTheFirstFaultyTokenOrByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BadScripts,
+    , BadScripts,
     ::testing::Values(
         BadScript{"ControlByteInComment", "a # ok \x01 more", 1, 8},
         BadScript{"DeleteInComment", "a\n\n  #\x7f", 3, 4},
@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BadCommentBeforeToken", "# \x01\nab", 1, 3},
         BadScript{"TabsAndCarriageReturnsCountAsColumns", "\t\r Up*0", 1, 4},
         BadScript{"CarriageReturnIsNoLineEnd", "a\r\rbad", 1, 4},
-        BadScript{"CommentEndsAtLineFeed", "a # comment\n  q*0", 2, 3}));
+        BadScript{"CommentEndsAtLineFeed", "a # comment\n  q*0", 2, 3}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 // Gaps and counts at their largest reach beyond what 64 bits of clock moments can
 // count (about 2 million hours); such a script is still a script.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace taverin::host::sdl {
 namespace {
@@ -48,7 +49,15 @@ TEST_P(ExactPresentation, PlacesThePictureAndChoosesTheScale) {
   EXPECT_EQ(presentation->target_height, c.scale * 200);
 }
 
-INSTANTIATE_TEST_SUITE_P(Outputs, ExactPresentation, testing::ValuesIn(kExactCases));
+// Each case is named by its output, "960x720", and the 80-column text screen's cases
+// by their picture too: "960x720_Text80".
+INSTANTIATE_TEST_SUITE_P(Outputs, ExactPresentation, testing::ValuesIn(kExactCases),
+                         [](const testing::TestParamInfo<ExactCase>& info) {
+                           const ExactCase& c = info.param;
+                           return std::to_string(c.output_width) + "x" +
+                                  std::to_string(c.output_height) +
+                                  (c.picture_width == 640 ? "_Text80" : "");
+                         });
 
 // Every output from 1 by 1 to 2000 by 1500 in steps that meet many remainders.
 TEST(Presentation, HoldsItsRulesForEveryOutputSize) {
