@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <malloc.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "host/sdl/window_host.h"
+#include "host/sdl/window_icon.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -50,6 +52,25 @@ std::string DesktopDrivers() {
   return drivers;
 }
 
+// The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so a
+// desktop shows the window under the launcher's name and icon. A class the user chose
+// in SDL's variables stays.
+void NameTheWindowsClass() {
+  setenv("SDL_VIDEO_X11_WMCLASS", TAVERIN_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVERIN_APP_ID, 0);
+}
+
+// The same picture as the desktop icons, for window managers and task bars.
+void SetWindowIcon(SDL_Window* window) {
+  const WindowIconPixels icon = WindowIcon();
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(icon.rgba.data()), icon.size, icon.size, 32, icon.size * 4,
+      SDL_PIXELFORMAT_RGBA32);
+  if (surface == nullptr) return;  // a window without an icon still plays
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
@@ -76,6 +97,7 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
 
+  NameTheWindowsClass();
   Session session;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SayNoWindow(WithReason("no display to open a window on"));
@@ -90,6 +112,7 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
     return 1;
   }
   SDL_SetWindowMinimumSize(session.window, screen::kWidth, screen::kHeight * 6 / 5);
+  SetWindowIcon(session.window);
   session.renderer = SDL_CreateRenderer(session.window, -1, 0);
   if (session.renderer == nullptr) {
     SayNoWindow(WithReason("cannot draw in the window"));

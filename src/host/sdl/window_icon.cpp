@@ -1,0 +1,10 @@
+// The window's icon pixels, compiled in from what draw_icons wrote at build time.
+#include "host/sdl/window_icon.h"
+
+#include "window_icon.inc"
+
+namespace taverin::host::sdl {
+
+WindowIconPixels WindowIcon() { return {kWindowIconSize, kWindowIconRgba}; }
+
+}  // namespace taverin::host::sdl
