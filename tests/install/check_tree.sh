@@ -2,10 +2,10 @@
 # Checks an installed tree as a desktop and Debian see it: the files, the desktop entry
 # (desktop-file-validate), the metainfo (appstreamcli validate --pedantic), the manual
 # page (man --warnings), the icons' sizes, and that entry, metainfo, icons and the
-# window's class share the one id. Usage: check_tree.sh ROOT BINDIR ID EXPECTED_FILES
-# (ROOT is the installation prefix).
+# window's class share the one id. Usage: check_tree.sh ROOT BINDIR LIBDIR ID EXPECTED
+# (ROOT is the installation prefix, BINDIR and LIBDIR relative to it).
 set -euo pipefail
-root=${1:?} bindir=${2:?} id=${3:?} expected=${4:?}
+root=${1:?} bindir=${2:?} libdir=${3:?} id=${4:?} expected=${5:?}
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 need() { command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (Debian package $2)"; exit 1; }; }
@@ -15,7 +15,7 @@ need man man-db
 
 echo "== installed files"
 (cd "$root" && find . -type f | sed 's|^\./||' | sort) | tee "$root.files"
-sed "s|BINDIR|$bindir|; s|ID|$id|g" "$expected" | sort | diff -u - "$root.files" ||
+sed "s|BINDIR|$bindir|; s|LIBDIR|$libdir|; s|ID|$id|g" "$expected" | sort | diff -u - "$root.files" ||
   fail "the installed files differ from $expected"
 
 desktop=$root/share/applications/$id.desktop
