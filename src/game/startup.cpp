@@ -19,6 +19,11 @@ constexpr int kVgaMode = 13;
 
 void StartUp(screen::Screen& screen) {
   Game game(screen);
+  StartUp(game);
+}
+
+void StartUp(Game& game) {
+  screen::Screen& screen = game.screen;
   screen.ClearScreen();
   screen.PrintLine(kBanner);
   screen.PrintLine("");
