@@ -2,16 +2,15 @@
 // probe tables from an independent model for two-player games, golden pictures for
 // one-player games, exact text for text-mode shots.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "game_rig.h"
+#include "support/child.h"
+#include "support/files.h"
+#include "support/png_reader.h"
 
 namespace taverin::game::testing {
 namespace {
@@ -21,12 +20,7 @@ namespace fs = std::filesystem;
 const fs::path kFixtures = TAVERIN_GAME_FIXTURES;
 const fs::path kBinary = TAVERIN_BINARY;
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using taverin::testing::ReadFile;
 
 // A shot as the screen it shows, so the tests' read-back helpers apply to it.
 struct Shot : screen::Display {
@@ -38,31 +32,20 @@ struct Shot : screen::Display {
   int palette_size = 0;
 };
 
-std::optional<Shot> ReadPng(const fs::path& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return std::nullopt;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::optional<Shot> shot;
-  if (setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_read_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_colorp palette = nullptr;
-    int entries = 0;
-    png_get_PLTE(png, info, &palette, &entries);
-    if (png_get_image_width(png, info) == screen::kWidth &&
-        png_get_image_height(png, info) == screen::kHeight &&
-        png_get_bit_depth(png, info) == 8 &&
-        png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
-      shot.emplace();
-      shot->palette_size = entries;
-      shot->SetMode(entries == 16 ? 7 : 13);
-      png_bytepp rows = png_get_rows(png, info);
-      for (int y = 0; y < screen::kHeight; ++y) shot->SetRow(y, rows[y]);
-    }
+// The picture of a PNG shot, or nothing when the file holds no 8-bit paletted picture
+// of the graphics modes' size.
+std::optional<Shot> ReadShot(const fs::path& path) {
+  const taverin::testing::PngContent png = taverin::testing::ReadPng(ReadFile(path));
+  if (!png.ok || png.width != screen::kWidth || png.height != screen::kHeight ||
+      png.bit_depth != 8 || png.colour_type != PNG_COLOR_TYPE_PALETTE) {
+    return std::nullopt;
   }
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(file);
+  std::optional<Shot> shot(std::in_place);
+  shot->palette_size = static_cast<int>(png.palette.size());
+  shot->SetMode(shot->palette_size == 16 ? 7 : 13);
+  for (int y = 0; y < screen::kHeight; ++y) {
+    shot->SetRow(y, png.indices.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth);
+  }
   return shot;
 }
 
@@ -132,20 +115,23 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
   const fs::path script = kFixtures / (GetParam() + ".keys");
   const fs::path expected = kFixtures / GetParam();
   const std::string text = ReadFile(script);
-  // Options of the run stand in the script's "# args:" comment.
-  std::string args;
+  // Options of the run stand in the script's "# args:" comment, apart by spaces.
+  taverin::testing::Command command;
+  command.argv = {kBinary, "--headless", script};
   std::smatch match;
-  if (std::regex_search(text, match, std::regex("# args: ([^\n]*)"))) args = match[1];
+  if (std::regex_search(text, match, std::regex("# args: ([^\n]*)"))) {
+    std::istringstream args(match[1].str());
+    for (std::string arg; args >> arg;) command.argv.push_back(arg);
+  }
 
-  std::string work_template = (fs::temp_directory_path() / "taverin-game-XXXXXX").string();
-  ASSERT_NE(mkdtemp(work_template.data()), nullptr);
-  const fs::path work = work_template;
-  const std::string command = "cd '" + work.string() + "' && '" + kBinary.string() +
-                              "' --headless '" + script.string() + "' " + args +
-                              " >stdout.log 2>stderr.log";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(work / "stderr.log");
+  taverin::testing::TempDir work_dir("taverin-game");
+  const fs::path work = work_dir.path();
+  command.directory = work;
+  command.output = work / "stdout.log";
+  command.error = work / "stderr.log";
+  const std::optional<int> status = taverin::testing::RunToEnd(command);
+  ASSERT_TRUE(status) << "cannot run " << kBinary;
+  EXPECT_EQ(*status, 0) << ReadFile(work / "stderr.log");
   EXPECT_EQ(ReadFile(work / "stdout.log"), "");
 
   // Every shot the script names is checked, and "never" shots fall after the end.
@@ -165,14 +151,14 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
       ++checked;
       continue;
     }
-    const std::optional<Shot> actual = ReadPng(work / shot);
+    const std::optional<Shot> actual = ReadShot(work / shot);
     ASSERT_TRUE(actual) << "no picture at " << (work / shot);
     const fs::path table = expected / shot.stem().concat(".expect");
     if (fs::exists(table)) {
       EXPECT_EQ(CheckExpectations(*actual, ReadFile(table)), "");
       ++checked;
     } else {
-      const std::optional<Shot> golden = ReadPng(expected / shot);
+      const std::optional<Shot> golden = ReadShot(expected / shot);
       ASSERT_TRUE(golden) << "no expectation for " << shot;
       EXPECT_EQ(actual->palette_size, golden->palette_size);
       EXPECT_TRUE(actual->Pixels() == golden->Pixels())
@@ -181,7 +167,7 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
     }
   }
   EXPECT_GT(checked, 0);
-  if (!HasFailure()) fs::remove_all(work);
+  if (HasFailure()) work_dir.Keep();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, Fixture, ::testing::ValuesIn(ListFixtures()),

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "host/shot/shot.h"
-#include "png_reader.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/png_reader.h"
 
 namespace taverin::host::headless {
 namespace {

@@ -1,24 +1,22 @@
 // Runs the real program headless in temporary directories: exit statuses, error lines,
 // the command line and shots of the game's own screens.
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "png_reader.h"
-#include "temp_dir.h"
-
-extern char** environ;
+#include "support/child.h"
+#include "support/files.h"
+#include "support/png_reader.h"
 
 namespace taverin {
 namespace {
 
+using testing::Command;
 using testing::FileExists;
 using testing::ReadFile;
 using testing::TempDir;
@@ -34,53 +32,43 @@ struct Outcome {
 // write reaches.
 enum class StandardOutput { kFile, kFullDisk, kReaderGone, kClosed };
 
-// Runs the program in `dir` with `arguments`, `input` on its standard input.
+// Runs the program in `dir` with `arguments`, `input` on its standard input and
+// `environment` (NAME=VALUE) over the test's own.
 Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments,
                    const std::string& input = "",
-                   StandardOutput standard_output = StandardOutput::kFile) {
+                   StandardOutput standard_output = StandardOutput::kFile,
+                   const std::vector<std::string>& environment = {}) {
   WriteFile(dir / ".stdin", input);
+  Command command;
+  command.argv = {TAVERIN_BINARY};
+  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+  command.environment = environment;
+  command.directory = dir.path();
+  command.input = dir / ".stdin";
+  command.error = dir / ".stderr";
   int pipe_ends[2] = {-1, -1};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, (dir / ".stdin").c_str(), O_RDONLY, 0);
   switch (standard_output) {
     case StandardOutput::kFile:
-      posix_spawn_file_actions_addopen(&actions, 1, (dir / ".stdout").c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      command.output = dir / ".stdout";
       break;
     case StandardOutput::kFullDisk:
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      command.output = "/dev/full";
       break;
     case StandardOutput::kReaderGone:
       // The reading end is closed before the program starts: every write meets EPIPE.
       if (pipe2(pipe_ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
       close(pipe_ends[0]);
-      posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+      command.output_descriptor = pipe_ends[1];
       break;
     case StandardOutput::kClosed:
-      posix_spawn_file_actions_addclose(&actions, 1);
+      command.output_descriptor = testing::kClosedOutput;
       break;
   }
-  posix_spawn_file_actions_addopen(&actions, 2, (dir / ".stderr").c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  std::vector<std::string> words{TAVERIN_BINARY};
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
   Outcome outcome;
-  const int spawned = posix_spawn(&pid, TAVERIN_BINARY, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const std::optional<int> status = testing::RunToEnd(command);
   if (pipe_ends[1] >= 0) close(pipe_ends[1]);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << TAVERIN_BINARY;
-    return outcome;
-  }
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  if (!status) ADD_FAILURE() << "cannot run " << TAVERIN_BINARY;
+  outcome.status = status.value_or(-1);
   outcome.out = ReadFile(dir / ".stdout");
   outcome.err = ReadFile(dir / ".stderr");
   unlink((dir / ".stdin").c_str());
@@ -277,9 +265,9 @@ TEST(GameScreens, AHeadlessRunNeverLoadsTheWindowsLibraries) {
   // The dynamic loader reports every library it opens when LD_DEBUG asks it to; the C
   // library among them shows that the report came.
   TempDir dir;
-  setenv("LD_DEBUG", "files", 1);
-  const Outcome outcome = RunScript(dir, "2 shot:vga.png Esc");
-  unsetenv("LD_DEBUG");
+  WriteFile(dir / "s.txt", "2 shot:vga.png Esc");
+  const Outcome outcome =
+      RunTaverin(dir, {"--headless", "s.txt"}, "", StandardOutput::kFile, {"LD_DEBUG=files"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(FileExists(dir / "vga.png"));
   EXPECT_NE(outcome.err.find("libc.so"), std::string::npos) << outcome.err;

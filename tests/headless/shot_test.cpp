@@ -14,8 +14,8 @@
 #include <string>
 
 #include "host/common/shown_picture.h"
-#include "png_reader.h"
-#include "temp_dir.h"
+#include "support/files.h"
+#include "support/png_reader.h"
 
 namespace taverin::host::shot {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../headless/temp_dir.h"
+#include "support/files.h"
 
 namespace taverin::host {
 namespace {

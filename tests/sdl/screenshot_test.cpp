@@ -4,22 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host/shot/shot.h"
+#include "support/files.h"
 
 namespace taverin::host::sdl {
 namespace {
 
 namespace fs = std::filesystem;
+using taverin::testing::ReadFile;
 
-class ScreenshotFolders : public testing::Test {
+class ScreenshotFolders : public ::testing::Test {
  protected:
   void SetUp() override {
     root_ = fs::temp_directory_path() /
             ("taverin-screenshot-test-" + std::to_string(::getpid()) + "-" +
-             testing::UnitTest::GetInstance()->current_test_info()->name());
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "work");
@@ -90,11 +91,6 @@ TEST(ScreenshotName, CarriesDateTimeAndTheAttempt) {
   EXPECT_EQ(ScreenshotName(SomeTime(), 3), "taverin-2024-01-05-09-03-07-3.png");
 }
 
-std::string Contents(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
   const screen::Display display;  // the empty 80 by 25 text screen
   const fs::path folder = root_ / "work";
@@ -107,9 +103,9 @@ TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
   ASSERT_TRUE(std::holds_alternative<SavedScreenshot>(third));
   EXPECT_EQ(std::get<SavedScreenshot>(third).path, folder / ScreenshotName(SomeTime(), 3));
 
-  EXPECT_EQ(Contents(folder / ScreenshotName(SomeTime(), 1)), "an older file");
+  EXPECT_EQ(ReadFile(folder / ScreenshotName(SomeTime(), 1)), "an older file");
   const auto png = shot::EncodePng(display);
-  EXPECT_EQ(Contents(folder / ScreenshotName(SomeTime(), 2)),
+  EXPECT_EQ(ReadFile(folder / ScreenshotName(SomeTime(), 2)),
             std::string(png.begin(), png.end()));
 }
 

@@ -10,7 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
+#include "support/child.h"
+#include "support/files.h"
 #include "x_session.h"
 
 namespace taverin::testing {
@@ -91,7 +92,7 @@ TEST_P(WindowClose, EndsWithStatusZeroAndASilentStandardErrorEveryTime) {
     const auto status = game.WaitExit(5s);
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_EQ(*status, 0);
-    const std::string error = ReadWholeFile(error_log);
+    const std::string error = ReadFile(error_log);
     EXPECT_EQ(error, "");
     if (*status == 0 && error.empty()) ++clean;
   }

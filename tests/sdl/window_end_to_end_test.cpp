@@ -19,8 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "child.h"
 #include "host/sdl/presentation.h"
+#include "support/child.h"
+#include "support/files.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -33,8 +34,7 @@ constexpr const char* kTaverin = TAVERIN_BINARY;
 
 using taverin::testing::Child;
 using taverin::testing::FindTool;
-
-std::string ReadFile(const fs::path& path) { return taverin::testing::ReadWholeFile(path); }
+using taverin::testing::ReadFile;
 
 struct Rgb8 {
   int red = 0, green = 0, blue = 0;

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <thread>
 
+#include "support/files.h"
+
 namespace taverin::testing {
 
 namespace fs = std::filesystem;
@@ -85,7 +87,7 @@ bool XSession::StartServer(const fs::path& work) {
   }
   ::close(display_pipe[0]);
   if (number.empty()) {
-    fault_ = "Xvfb did not start:\n" + ReadWholeFile(work / "xvfb.log");
+    fault_ = "Xvfb did not start:\n" + ReadFile(work / "xvfb.log");
     return false;
   }
   display_name_ = ":" + number;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "child.h"
+#include "support/child.h"
 
 namespace taverin::testing {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/shot/shot.h"
-#include "../headless/png_reader.h"
+#include "support/png_reader.h"
 
 namespace taverin::host::web {
 namespace {

@@ -1,27 +1,26 @@
-// Reads a PNG back for the tests: its chunks, its palette and its raw pixel values.
-#pragma once
+// Reads PNG bytes with libpng, from memory, row by row.
+#include "support/png_reader.h"
 
-#include <png.h>
-
-#include <cstdint>
 #include <cstring>
-#include <string>
-#include <vector>
 
 namespace taverin::testing {
+namespace {
 
-struct PngContent {
-  bool ok = false;
-  std::vector<std::string> chunks;  // chunk types in file order
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  int bit_depth = 0;
-  int colour_type = -1;
-  std::vector<png_color> palette;
-  std::vector<std::uint8_t> indices;  // row by row
+struct PngSource {
+  const std::string* bytes;
+  std::size_t at;
 };
 
-inline std::vector<std::string> PngChunks(const std::string& bytes) {
+void ReadPngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (source->at + length > source->bytes->size()) png_error(png, "truncated");
+  std::memcpy(data, source->bytes->data() + source->at, length);
+  source->at += length;
+}
+
+}  // namespace
+
+std::vector<std::string> PngChunks(const std::string& bytes) {
   std::vector<std::string> chunks;
   std::size_t at = 8;
   while (at + 8 <= bytes.size()) {
@@ -34,19 +33,7 @@ inline std::vector<std::string> PngChunks(const std::string& bytes) {
   return chunks;
 }
 
-struct PngSource {
-  const std::string* bytes;
-  std::size_t at;
-};
-
-inline void ReadPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
-  if (source->at + length > source->bytes->size()) png_error(png, "truncated");
-  std::memcpy(data, source->bytes->data() + source->at, length);
-  source->at += length;
-}
-
-inline PngContent ReadPng(const std::string& bytes) {
+PngContent ReadPng(const std::string& bytes) {
   PngContent content;
   if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8)) {
     return content;

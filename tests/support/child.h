@@ -1,5 +1,6 @@
-// Child processes of the window tests: finding a tool on PATH and running a program
-// with its own environment and output, killed when the test drops it.
+// Programs the tests start: found on PATH, started with an argument vector (no shell),
+// an environment, a working directory and standard streams of the test's choosing,
+// waited for with a limit, and killed when the test drops them.
 #pragma once
 
 #include <sys/types.h>
@@ -14,6 +15,21 @@ namespace taverin::testing {
 
 std::optional<std::filesystem::path> FindTool(const std::string& name);
 
+// How to start a program. Streams left empty stay the test's own.
+struct Command {
+  std::vector<std::string> argv;          // the program's path first
+  std::vector<std::string> environment;   // NAME=VALUE, replacing the test's NAME
+  std::filesystem::path directory;        // where it runs
+  std::filesystem::path input;            // read as standard input
+  std::filesystem::path output;           // standard output, and standard error unless
+  std::filesystem::path error;            // standard error is written apart
+  // Standard output on a descriptor of the test's instead of a file (-2: closed).
+  int output_descriptor = -1;
+  // Kept open in the program as descriptor 3.
+  int pass_fd = -1;
+};
+inline constexpr int kClosedOutput = -2;
+
 // A child process; killed when dropped while still running.
 class Child {
  public:
@@ -22,6 +38,8 @@ class Child {
   Child& operator=(const Child&) = delete;
   ~Child() { Kill(); }
 
+  // Starts `command`; false when it cannot be started.
+  bool Start(const Command& command);
   // Starts `argv` with `extra_environment` added (replacing variables of the same
   // name); its standard output and error go to `output` (or stay the test's), and
   // `pass_fd` is kept open in it as descriptor 3. With `error` set, standard error goes
@@ -43,6 +61,9 @@ class Child {
   pid_t pid_ = -1;
 };
 
-std::string ReadWholeFile(const std::filesystem::path& path);
+// Runs `command` to its end within `limit`: its exit status as WaitExit gives it, or
+// empty when it could not start or was killed at the limit.
+std::optional<int> RunToEnd(const Command& command,
+                            std::chrono::milliseconds limit = std::chrono::seconds(120));
 
 }  // namespace taverin::testing

@@ -1,0 +1,35 @@
+// Files for the tests: a fresh temporary directory removed with everything in it, and
+// whole files read, written and listed.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace taverin::testing {
+
+// Named `prefix` and six random characters, in the system's temporary folder.
+class TempDir {
+ public:
+  explicit TempDir(const std::string& prefix = "taverin-test");
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  // Leaves the directory in place, for a look at what a failed test left behind.
+  void Keep() { keep_ = true; }
+
+ private:
+  std::string path_;
+  bool keep_ = false;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+bool FileExists(const std::filesystem::path& path);
+// The names in a directory, without "." and "..", sorted, each ended by a line feed.
+std::string ListDirectory(const std::filesystem::path& path);
+
+}  // namespace taverin::testing
