@@ -5,6 +5,7 @@
 #include "game/final_score.h"
 #include "game/new_game.h"
 #include "game/play_loop.h"
+#include "game/pointer.h"
 
 namespace taverin::game {
 
@@ -24,6 +25,8 @@ void StartUp(screen::Screen& screen) {
 
 void StartUp(Game& game) {
   screen::Screen& screen = game.screen;
+  // Clicks and taps reach the game as the keys they stand for.
+  screen.SetSteering(SteerPointer);
   screen.ClearScreen();
   screen.PrintLine(kBanner);
   screen.PrintLine("");

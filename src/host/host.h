@@ -33,6 +33,10 @@ class KeySink {
   // Queues the press. False when the queue was full: the press is dropped and has no
   // effect at all (it does not end a pause either).
   virtual bool Press(KeyPress key) = 0;
+  // A press of the pointer (a click, a tap) at pixel (x, y) of the shown picture (640
+  // wide for the 80-column text screen). The layer turns it into key presses, one at a
+  // time as the program looks at the keyboard; a later press replaces it.
+  virtual void Point(int x, int y) = 0;
 };
 
 class Host {

@@ -43,6 +43,8 @@ std::vector<std::uint8_t> Display::TextPicture() const {
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
+void Screen::Keys::Point(int x, int y) { screen_.pointer_ = PointerPress{x, y, 0}; }
+
 Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {
   text_.fill(kBlankCell);
 }
@@ -205,8 +207,32 @@ std::optional<host::KeyPress> Screen::TakeKey() {
   return key;
 }
 
+bool Screen::Steered() {
+  if (!pointer_ || !steering_ || queue_count_ != 0) return false;
+  if (pointer_->presses == kMaxSteeredPresses) {
+    pointer_.reset();
+    return false;
+  }
+  const Steer steer = steering_(*this, pointer_->x, pointer_->y);
+  switch (steer.kind) {
+    case Steer::Kind::kHold:
+      return false;
+    case Steer::Kind::kDone:
+      pointer_.reset();
+      return false;
+    case Steer::Kind::kLastPress:
+      pointer_.reset();
+      break;
+    case Steer::Kind::kPress:
+      ++pointer_->presses;
+      break;
+  }
+  return Queue(steer.press);
+}
+
 std::string Screen::PollKey() {
   host_.Deliver();
+  Steered();
   const std::optional<host::KeyPress> key = TakeKey();
   // Two empty looks in a row with nothing between them: the program is idling.
   const bool idle = !key && last_call_was_empty_poll_;
@@ -219,7 +245,7 @@ std::string Screen::PollKey() {
 std::string Screen::WaitKey() {
   BeginCall();
   host_.Deliver();
-  while (queue_count_ == 0) host_.Wait(std::nullopt);
+  while (queue_count_ == 0 && !Steered()) host_.Wait(std::nullopt);
   const host::KeyPress key = *TakeKey();
   // The key text's first character: an extended key's scan code is dropped.
   return KeyText(key).substr(0, 1);

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -107,6 +108,22 @@ class Display {
   bool failing_ = false;
 };
 
+// What the program's steering function answers for a pointer press (see SetSteering).
+struct Steer {
+  enum class Kind {
+    kPress,      // `press` is the next key; ask again when the keyboard is next empty
+    kLastPress,  // `press` is the last key of this pointer press
+    kHold,       // no key now; ask again at the next look at the keyboard
+    kDone,       // the pointer press leads nowhere (more)
+  };
+  Kind kind = Kind::kDone;
+  host::KeyPress press{};
+};
+
+// Turns a pointer press at (x, y) of the shown picture into the next key press, from
+// what the display shows now.
+using Steering = std::function<Steer(const Display& display, int x, int y)>;
+
 // The operations of the layer. One Screen is one run of the program on one host.
 class Screen : public Display {
  public:
@@ -149,6 +166,12 @@ class Screen : public Display {
   void Reseed(double value);
   float RandomFraction();
 
+  // Pointer presses: while one is pending and the key queue is empty, PollKey and
+  // WaitKey ask `steering` for the next key and take it as if typed. At most
+  // kMaxSteeredPresses keys come of one pointer press.
+  void SetSteering(Steering steering) { steering_ = std::move(steering); }
+  static constexpr int kMaxSteeredPresses = 64;
+
   // Where the host queues key presses; RunProgram hands it to the host with Attach.
   host::KeySink& KeyInput() { return keys_; }
 
@@ -174,6 +197,7 @@ class Screen : public Display {
    public:
     explicit Keys(Screen& screen) : screen_(screen) {}
     bool Press(host::KeyPress key) override;
+    void Point(int x, int y) override;
 
    private:
     Screen& screen_;
@@ -214,6 +238,8 @@ class Screen : public Display {
   // The key queue.
   bool Queue(host::KeyPress key);
   std::optional<host::KeyPress> TakeKey();
+  // Queues the next key of a pending pointer press, if there is one.
+  bool Steered();
 
   Keys keys_{*this};
   host::Host& host_;
@@ -225,6 +251,13 @@ class Screen : public Display {
   int queue_count_ = 0;
   bool last_call_was_empty_poll_ = false;
   int fill_peak_runs_ = 0;
+  struct PointerPress {
+    int x;
+    int y;
+    int presses;
+  };
+  std::optional<PointerPress> pointer_;
+  Steering steering_;
   // Kept from fill to fill: the mark of each pixel's last fill, made on the first fill,
   // and the queue's ring.
   std::vector<std::uint16_t> fill_marks_;

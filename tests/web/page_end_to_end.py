@@ -159,6 +159,27 @@ class PageTest(unittest.TestCase):
             ' return [s.width, btoa(t)]; })()')
         return width, base64.b64decode(data)
 
+    def tap(self, x, y):
+        """A press of the mouse on the centre of pixel (x, y) of the shown picture."""
+        canvas = self.driver.find_element(By.ID, 'screen')
+        dx, dy = self.page(
+            '(function (x, y) { var s = Module.page.shown, c = Module.page.canvas;'
+            ' var b = c.getBoundingClientRect(), ratio = c.width / b.width;'
+            ' return [(s.x + (x + 0.5) * s.width / s.pictureWidth) / ratio - b.width / 2,'
+            '         (s.y + (y + 0.5) * s.height / 200) / ratio - b.height / 2]; })(%d, %d)'
+            % (x, y))
+        ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
+            .click().perform()
+        self.settle()
+
+    def assert_shows_headless(self, tokens):
+        width, height, palette, indices = read_png(headless_shot(tokens))
+        shown_width, shown = self.source_picture()
+        self.assertEqual(shown_width, width)
+        expected = b''.join(bytes(palette[i]) for i in indices)
+        mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
+        self.assertEqual(mismatched[:10], [], '%d pixels differ' % len(mismatched))
+
     def load(self):
         self.driver.get('http://127.0.0.1:%d/' % self.server.server_address[1])
         self.wait_for('window.Module && Module.page.running && Module.page.frames > 0',
@@ -182,6 +203,15 @@ class PageTest(unittest.TestCase):
         mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
         self.assertEqual(mismatched[:10], [], '%d pixels differ' % len(mismatched))
 
+        # A tap on a square walks the cursor box there and places Blue's disc, as the
+        # keys Left, Down and Enter do; a tap on the "P"ass legend passes.
+        self.tap(85, 87)
+        self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter'])
+        self.tap(252, 156)
+        self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
+        width, height, palette, indices = read_png(headless_shot(
+            [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p']))
+
         # The screenshot button downloads the same paletted picture.
         self.driver.find_element(By.ID, 'screenshot').click()
         self.wait_for('Module.page.lastShot !== null', 'the screenshot')
@@ -200,10 +230,10 @@ class PageTest(unittest.TestCase):
         self.wait_for('Module.page.running && Module.page.frames > %d' % frames, 'a new start')
         self.assertFalse(notice.is_displayed())
         self.settle()
-        self.type_keys(['2', '2'])
-        shown_width, shown = self.source_picture()
-        width, height, palette, indices = read_png(headless_shot(['2', '2']))
-        self.assertEqual(shown, b''.join(bytes(palette[i]) for i in indices))
+        # Taps on the choices of the start prompts type their digits.
+        self.tap(20, 44)  # "2. VGA", row 6 of the 80-column start screen
+        self.tap(244, 100)  # "2. TWO", row 13 of the board's panel
+        self.assert_shows_headless(['2', '2'])
 
 
 if __name__ == '__main__':

@@ -5,7 +5,8 @@
 
 extern "C" {
 // Takes the page's oldest event: its kind (a PageEvent; 0 when none is waiting) and
-// two numbers into `values` (a key's character and scan code).
+// two numbers into `values` (a key's character and scan code, a pointer press's pixel
+// of the picture).
 int taverin_page_take_event(int* values);
 // Returns to the browser until an event arrives or `milliseconds` pass (forever when
 // negative). The program is suspended meanwhile (Asyncify).

@@ -52,6 +52,10 @@ bool PageHost::TakeEvents() {
                                        static_cast<std::uint8_t>(values[1])}) ||
                  queued;
         break;
+      case PageEvent::kPointer:
+        keys_->Point(values[0], values[1]);
+        queued = true;
+        break;
       case PageEvent::kRedraw:
         shown_ = false;
         break;

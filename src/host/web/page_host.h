@@ -14,7 +14,7 @@
 namespace taverin::host::web {
 
 // What the page's script hands over, in the order it happened.
-enum class PageEvent : int { kNone = 0, kKey = 1, kRedraw = 2, kScreenshot = 3 };
+enum class PageEvent : int { kNone = 0, kKey = 1, kRedraw = 2, kScreenshot = 3, kPointer = 4 };
 
 class PageHost : public Host {
  public:
@@ -27,7 +27,7 @@ class PageHost : public Host {
   void AfterPoll(bool idle) override;
 
  private:
-  // Takes every event the page holds; true when a key press was queued.
+  // Takes every event the page holds; true when a key or pointer press was queued.
   bool TakeEvents();
   // Shows the picture if it changed, then returns to the browser until an event
   // arrives, `until` passes or the cursor's next blink falls due; true when a key press

@@ -1,0 +1,132 @@
+// SteerPointer: where a pointer press falls, and the next key toward it.
+#include "game/pointer.h"
+
+#include <optional>
+#include <string_view>
+
+#include "game/board.h"
+#include "game/panel.h"
+#include "host/common/keyboard.h"
+
+namespace taverin::game {
+namespace {
+
+namespace keyboard = host::keyboard;
+using host::KeyPress;
+using keyboard::Key;
+using screen::Steer;
+
+struct Square {
+  int column;
+  int row;
+  friend bool operator==(const Square&, const Square&) = default;
+};
+
+constexpr int kCell = 8;
+
+Steer Press(KeyPress press) { return Steer{Steer::Kind::kPress, press}; }
+Steer LastPress(KeyPress press) { return Steer{Steer::Kind::kLastPress, press}; }
+Steer Hold() { return Steer{Steer::Kind::kHold, {}}; }
+Steer Done() { return Steer{}; }
+
+int PixelAt(const screen::Display& display, int x, int y) {
+  return display.Pixels()[static_cast<std::size_t>(y * screen::kWidth + x)];
+}
+
+// Whether the text cell (row, column) of the graphics picture shows `character`, in
+// any colour on black.
+bool CellShows(const screen::Display& display, int row, int column, char character) {
+  const auto& glyph = screen::Glyph(static_cast<std::uint8_t>(character));
+  for (int line = 0; line < kCell; ++line) {
+    for (int bit = 0; bit < kCell; ++bit) {
+      const bool set = (glyph[line] & (0x80 >> bit)) != 0;
+      const int pixel = PixelAt(display, (column - 1) * kCell + bit, (row - 1) * kCell + line);
+      if (set != (pixel != kBlack)) return false;
+    }
+  }
+  return true;
+}
+
+// Whether (x, y) falls in the text cells of `cell` from its column on, `width` cells.
+bool InCells(int x, int y, const TextCell& cell, int width) {
+  const int row = y / kCell + 1;
+  const int column = x / kCell + 1;
+  return row == cell.row && column >= cell.column && column < cell.column + width;
+}
+
+std::optional<Square> SquareAt(int x, int y) {
+  if (x < kBoardLeft || x >= kBoardRight || y < kBoardTop || y >= kBoardBottom) {
+    return std::nullopt;
+  }
+  return Square{(x - kBoardLeft) / kSquareWidth + 1, (y - kBoardTop) / kSquareHeight + 1};
+}
+
+// The square the cursor box stands on: the one whose four edges are black at their
+// middles (a neighbour of the box shares only one edge with it).
+std::optional<Square> CursorSquare(const screen::Display& display) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) {
+      const int left = LeftEdge(column);
+      const int top = TopEdge(row);
+      if (PixelAt(display, left + kSquareWidth / 2, top) == kBlack &&
+          PixelAt(display, left + kSquareWidth / 2, top + kSquareHeight) == kBlack &&
+          PixelAt(display, left, top + kSquareHeight / 2) == kBlack &&
+          PixelAt(display, left + kSquareWidth, top + kSquareHeight / 2) == kBlack) {
+        return Square{column, row};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+Steer TowardSquare(const screen::Display& display, Square target) {
+  const std::optional<Square> cursor = CursorSquare(display);
+  if (!cursor) return Done();
+  if (cursor->column < target.column) return Press(keyboard::PressOf(Key::kRight));
+  if (cursor->column > target.column) return Press(keyboard::PressOf(Key::kLeft));
+  if (cursor->row < target.row) return Press(keyboard::PressOf(Key::kDown));
+  if (cursor->row > target.row) return Press(keyboard::PressOf(Key::kUp));
+  return LastPress(keyboard::PressOf(Key::kEnter));
+}
+
+// The start-up screen's choices, "1. EGA" and "2. VGA": a row that begins with a digit
+// and a full stop types the digit.
+Steer SteerTextScreen(const screen::Display& display, int y) {
+  const int row = y / kCell + 1;
+  if (row < 1 || row > screen::kTextRows) return Done();
+  const std::uint8_t first = display.CharAt(row, 1);
+  if ((first == '1' || first == '2') && display.CharAt(row, 2) == '.') {
+    return LastPress(keyboard::Typing(static_cast<char>(first)));
+  }
+  return Done();
+}
+
+}  // namespace
+
+Steer SteerPointer(const screen::Display& display, int x, int y) {
+  if (!display.IsGraphics()) return SteerTextScreen(display, y);
+  if (x < 0 || y < 0 || x >= screen::kWidth || y >= screen::kHeight) return Done();
+
+  // The player-count prompt of a new game.
+  if (InCells(x, y, kChoiceOneCell, kChoiceOneCell.erase_width) &&
+      CellShows(display, kChoiceOneCell.row, kChoiceOneCell.column, '1')) {
+    return LastPress(keyboard::Typing('1'));
+  }
+  if (InCells(x, y, kChoiceTwoCell, kChoiceTwoCell.erase_width) &&
+      CellShows(display, kChoiceTwoCell.row, kChoiceTwoCell.column, '2')) {
+    return LastPress(keyboard::Typing('2'));
+  }
+  // The legend stands while a game is played; the final score takes it away.
+  const bool playing = CellShows(display, kPassLegendCell.row, kPassLegendCell.column + 1, 'P');
+  if (!playing) return Done();
+  // The computer's field, "COMPUTING" or "  PASS!  ": its turn drops the keys.
+  if (CellShows(display, kComputerCell.row, kComputerCell.column, 'C') ||
+      CellShows(display, kComputerCell.row, kComputerCell.column + 2, 'P')) {
+    return Hold();
+  }
+  if (InCells(x, y, kPassLegendCell, 6)) return LastPress(keyboard::Typing('p'));
+  if (const std::optional<Square> target = SquareAt(x, y)) return TowardSquare(display, *target);
+  return Done();
+}
+
+}  // namespace taverin::game
