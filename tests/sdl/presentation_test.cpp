@@ -103,3 +103,24 @@ TEST(Presentation, IsEmptyForAnOutputWithoutArea) {
 
 }  // namespace
 }  // namespace taverin::host::sdl
+
+namespace taverin::host::sdl {
+namespace {
+
+// A click maps back to the picture pixel under it: the corners of the picture, the
+// bars beside it, and an 80-column text screen on a wide output.
+TEST(PicturePixelAt, FindsThePixelUnderAnOutputPixel) {
+  const auto wide = *PresentationFor(1200, 720);  // picture 960 wide from x 120
+  EXPECT_EQ(PicturePixelAt(wide, 320, 200, 120, 0), (PicturePixel{0, 0}));
+  EXPECT_EQ(PicturePixelAt(wide, 320, 200, 1079, 719), (PicturePixel{319, 199}));
+  EXPECT_EQ(PicturePixelAt(wide, 320, 200, 122, 3), (PicturePixel{0, 0}));
+  EXPECT_EQ(PicturePixelAt(wide, 320, 200, 123, 4), (PicturePixel{1, 1}));
+  EXPECT_FALSE(PicturePixelAt(wide, 320, 200, 119, 360).has_value());
+  EXPECT_FALSE(PicturePixelAt(wide, 320, 200, 1080, 360).has_value());
+  EXPECT_FALSE(PicturePixelAt(wide, 320, 200, 500, 720).has_value());
+  const auto text = *PresentationFor(1200, 720, 640);
+  EXPECT_EQ(PicturePixelAt(text, 640, 200, 1079, 360), (PicturePixel{639, 100}));
+}
+
+}  // namespace
+}  // namespace taverin::host::sdl

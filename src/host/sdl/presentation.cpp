@@ -37,4 +37,15 @@ std::optional<Presentation> PresentationFor(int output_width, int output_height,
   return result;
 }
 
+std::optional<PicturePixel> PicturePixelAt(const Presentation& presentation, int picture_width,
+                                           int picture_height, int x, int y) {
+  const PixelRect& rect = presentation.picture;
+  if (x < rect.x || y < rect.y || x >= rect.x + rect.width || y >= rect.y + rect.height) {
+    return std::nullopt;
+  }
+  return PicturePixel{
+      static_cast<int>(std::int64_t{x - rect.x} * picture_width / rect.width),
+      static_cast<int>(std::int64_t{y - rect.y} * picture_height / rect.height)};
+}
+
 }  // namespace taverin::host::sdl

@@ -35,4 +35,15 @@ std::optional<Presentation> PresentationFor(int output_width, int output_height,
                                             int picture_width = 320,
                                             int picture_height = 200);
 
+struct PicturePixel {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PicturePixel&, const PicturePixel&) = default;
+};
+
+// The pixel of a picture of `picture_width` by `picture_height` that output pixel
+// (x, y) shows in `presentation`; empty on the black bars and outside the output.
+std::optional<PicturePixel> PicturePixelAt(const Presentation& presentation, int picture_width,
+                                           int picture_height, int x, int y);
+
 }  // namespace taverin::host::sdl

@@ -126,9 +126,9 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
     SDL_RenderSetVSync(session.renderer, 1);
   }
 
-  // Nothing of the mouse matters, nor key releases: such events would only wake the
-  // program from its sleep.
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP,
+  // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
+  // nor key releases: such events would only wake the program from its sleep.
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP,
                             SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
     SDL_EventState(type, SDL_IGNORE);
   }

@@ -125,6 +125,8 @@ bool WindowHost::Handle(const SDL_Event& event) {
       return false;
     case SDL_KEYDOWN:
       return HandleKeyDown(event.key);
+    case SDL_MOUSEBUTTONDOWN:
+      return HandleButtonDown(event.button);
     case SDL_TEXTINPUT: {
       if (!text_follows_ || keys_ == nullptr) return false;
       bool queued = false;
@@ -153,6 +155,30 @@ bool WindowHost::HandleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (!decision.press || keys_ == nullptr) return false;
   return keys_->Press(*decision.press);
+}
+
+bool WindowHost::HandleButtonDown(const SDL_MouseButtonEvent& button) {
+  if (button.button != SDL_BUTTON_LEFT || display_ == nullptr || keys_ == nullptr) return false;
+  // The event counts in window units, the picture is laid out in output pixels.
+  int window_width = 0;
+  int window_height = 0;
+  int output_width = 0;
+  int output_height = 0;
+  SDL_GetWindowSize(window_, &window_width, &window_height);
+  SDL_Renderer* renderer = SDL_GetRenderer(window_);
+  if (renderer == nullptr || window_width <= 0 || window_height <= 0 ||
+      SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) {
+    return false;
+  }
+  const int picture_width = display_->IsGraphics() ? screen::kWidth : display_->TextColumns() * 8;
+  const auto presentation = PresentationFor(output_width, output_height, picture_width);
+  if (!presentation) return false;
+  const auto pixel = PicturePixelAt(*presentation, picture_width, screen::kHeight,
+                                    button.x * output_width / window_width,
+                                    button.y * output_height / window_height);
+  if (!pixel) return false;
+  keys_->Point(pixel->x, pixel->y);
+  return true;
 }
 
 void WindowHost::ToggleFullscreen() {

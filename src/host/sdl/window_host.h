@@ -28,7 +28,7 @@ class WindowHost : public Host {
   void AfterPoll(bool idle) override;
 
  private:
-  // Takes every waiting event; true when a key press was queued.
+  // Takes every waiting event; true when a key or pointer press was queued.
   bool TakeEvents();
   // Shows the picture if it changed or the window needs it, then sleeps until the next
   // event, `until` or the cursor's next blink, and takes the events; true when a key
@@ -36,6 +36,8 @@ class WindowHost : public Host {
   bool Sleep(std::optional<Moment> until);
   bool Handle(const SDL_Event& event);
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
+  // A click or a tap: reported to the layer as the pixel of the picture it fell on.
+  bool HandleButtonDown(const SDL_MouseButtonEvent& button);
   void PresentIfDue(Moment now);
   bool CursorBlinks() const;
   bool CursorOn(Moment now) const;
