@@ -37,10 +37,6 @@ void LayOut(GameRig& rig, const Position& position, int to_move) {
   if (rig.game.CurrentColor != to_move) SwapTurn(rig.game);
 }
 
-int PixelAt(const screen::Display& display, int x, int y) {
-  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
-}
-
 Position ReadPosition(const screen::Display& display) {
   Position position;
   for (int row = 1; row <= 10; ++row) {
@@ -59,46 +55,6 @@ Position ReadPosition(const screen::Display& display) {
     }
   }
   return position;
-}
-
-namespace {
-
-bool CellIs(const screen::Display& display, int row, int column, std::uint8_t code,
-            int colour) {
-  const auto& glyph = screen::Glyph(code);
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const bool set = (glyph[line] & (0x80 >> bit)) != 0;
-      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      if (pixel != (set ? colour : 0)) return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
-std::string TextAt(const screen::Display& display, int row, int column, int count,
-                   int colour) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    char found = '?';
-    for (int code = 32; code <= 126; ++code) {
-      if (CellIs(display, row, column + i, static_cast<std::uint8_t>(code), colour)) {
-        found = static_cast<char>(code);
-        break;
-      }
-    }
-    text += found;
-  }
-  return text;
-}
-
-bool CellsBlank(const screen::Display& display, int row, int column, int count) {
-  for (int i = 0; i < count; ++i) {
-    if (!CellIs(display, row, column + i, ' ', 0)) return false;
-  }
-  return true;
 }
 
 const std::vector<std::array<int, 2>>& DiscOffsets() {

@@ -10,6 +10,7 @@
 #include "fake_host.h"
 #include "game/board.h"
 #include "screen/screen.h"
+#include "support/screen_text.h"
 
 namespace taverin::game::testing {
 
@@ -41,15 +42,10 @@ void LayOut(GameRig& rig, const Position& position, int to_move = kBlue);
 // or read anything but 7, 9 or 12, shows as '?'.
 Position ReadPosition(const screen::Display& display);
 
-// Decodes `count` cells of a text row printed in `colour` on black; a cell that is no
-// glyph of that colour shows as '?'.
-std::string TextAt(const screen::Display& display, int row, int column, int count,
-                   int colour);
-
-// True when every pixel of the cells is black.
-bool CellsBlank(const screen::Display& display, int row, int column, int count);
-
-int PixelAt(const screen::Display& display, int x, int y);
+// Text and pixels read back from the picture.
+using taverin::testing::CellsBlank;
+using taverin::testing::PixelAt;
+using taverin::testing::TextAt;
 
 // The pixel offsets of a filled disc of radius 7, from its centre.
 const std::vector<std::array<int, 2>>& DiscOffsets();

@@ -12,12 +12,14 @@
 #include "support/child.h"
 #include "support/files.h"
 #include "support/png_reader.h"
+#include "support/screen_text.h"
 
 namespace taverin {
 namespace {
 
 using testing::Command;
 using testing::FileExists;
+using testing::Lines;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -86,18 +88,6 @@ Outcome RunScript(const TempDir& dir, const std::string& script,
   return RunTaverin(dir, arguments);
 }
 
-std::vector<std::string> Rows(const std::string& text) {
-  std::vector<std::string> rows;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) break;
-    rows.push_back(text.substr(at, end - at));
-    at = end + 1;
-  }
-  return rows;
-}
-
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 // --- Exit statuses ---
@@ -130,7 +120,7 @@ TEST(ExitStatus, OneForATextShotInAGraphicsMode) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(outcome.err.starts_with("board.txt: ")) << outcome.err;
-  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
   EXPECT_FALSE(FileExists(dir / "board.txt"));
 }
 
@@ -140,7 +130,7 @@ TEST(ExitStatus, OneForAShotThatCannotBeWritten) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(outcome.err.starts_with("missing/start.png: ")) << outcome.err;
-  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
   EXPECT_FALSE(FileExists(dir / "fine.txt"));
 }
 
@@ -150,7 +140,7 @@ TEST(ExitStatus, TwoForABadScriptWithItsPlaceAndNothingRuns) {
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
   EXPECT_TRUE(outcome.err.starts_with("s.txt:2:9: ")) << outcome.err;
-  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
   EXPECT_FALSE(FileExists(dir / "early.txt"));
 }
 
@@ -159,7 +149,7 @@ TEST(ExitStatus, TwoForABadScriptOnStandardInput) {
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "a # \x01\n");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_TRUE(outcome.err.starts_with("-:1:5: ")) << outcome.err;
-  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
 }
 
 TEST(ExitStatus, TwoForAnEndlessStreamOfBadBytes) {
@@ -167,7 +157,7 @@ TEST(ExitStatus, TwoForAnEndlessStreamOfBadBytes) {
   const Outcome outcome = RunTaverin(dir, {"--headless", "/dev/zero"});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_TRUE(outcome.err.starts_with("/dev/zero:1:1: ")) << outcome.err;
-  EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
 }
 
 TEST(ExitStatus, TwoForAnUnreadableScript) {
@@ -175,7 +165,7 @@ TEST(ExitStatus, TwoForAnUnreadableScript) {
   const Outcome missing = RunTaverin(dir, {"--headless", "missing.txt"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.err.starts_with("missing.txt: ")) << missing.err;
-  EXPECT_EQ(Rows(missing.err).size(), 1u) << missing.err;
+  EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
   // A directory opens but cannot be read.
   const Outcome directory = RunTaverin(dir, {"--headless", "."});
   EXPECT_EQ(directory.status, 2);
@@ -196,7 +186,7 @@ TEST(GameScreens, TheStartUpScreen) {
   TempDir dir;
   const Outcome outcome = RunScript(dir, "shot:start.txt shot:start.png");
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  const std::vector<std::string> rows = Rows(ReadFile(dir / "start.txt"));
+  const std::vector<std::string> rows = Lines(ReadFile(dir / "start.txt"));
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_NE(rows[0].find("TAVERIN"), std::string::npos) << rows[0];
   EXPECT_EQ(rows[1], "");
@@ -216,7 +206,7 @@ TEST(GameScreens, TheFailureOnAnEgaAdapter) {
   TempDir dir;
   const Outcome outcome = RunScript(dir, "2 shot:failure.txt Enter", {"--adapter", "ega"});
   ASSERT_EQ(outcome.status, 3) << outcome.err;
-  const std::vector<std::string> rows = Rows(ReadFile(dir / "failure.txt"));
+  const std::vector<std::string> rows = Lines(ReadFile(dir / "failure.txt"));
   ASSERT_EQ(rows.size(), 25u);
   EXPECT_EQ(rows[2], "Select Video Type");
   EXPECT_EQ(rows[5], "2. VGA");
@@ -258,7 +248,7 @@ TEST(GameScreens, AScriptOnStandardInput) {
   TempDir dir;
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "shot:in.txt");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(Rows(ReadFile(dir / "in.txt")).at(2), "Select Video Type");
+  EXPECT_EQ(Lines(ReadFile(dir / "in.txt")).at(2), "Select Video Type");
 }
 
 TEST(GameScreens, AHeadlessRunNeverLoadsTheWindowsLibraries) {
@@ -306,7 +296,7 @@ TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {
       const int kind = static_cast<int>(where);
       EXPECT_EQ(outcome.status, 1) << option << ' ' << kind;
       EXPECT_TRUE(outcome.err.starts_with("taverin: ")) << option << ' ' << kind << outcome.err;
-      EXPECT_EQ(Rows(outcome.err).size(), 1u) << outcome.err;
+      EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
+#include "support/screen_text.h"
 
 namespace taverin::screen::testing {
 
@@ -93,40 +94,10 @@ struct FakeRun {
   Screen screen;
 };
 
-// The characters of a text row in a graphics mode, read back from the cells' pixels:
-// a cell shows a character when its lit pixels are exactly that glyph's ('?' if none).
-inline std::string RowText(const Display& display, int row) {
-  std::string text;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
-    char found = '?';
-    for (int code = 32; code <= 126 && found == '?'; ++code) {
-      const auto& glyph = Glyph(static_cast<std::uint8_t>(code));
-      bool same = true;
-      for (int line = 0; line < 8 && same; ++line) {
-        for (int bit = 0; bit < 8 && same; ++bit) {
-          const int x = (column - 1) * 8 + bit;
-          const int y = (row - 1) * 8 + line;
-          const bool lit = display.Pixels()[y * kWidth + x] != 0;
-          same = lit == ((glyph[line] & (0x80 >> bit)) != 0);
-        }
-      }
-      if (same) found = static_cast<char>(code);
-    }
-    text += found;
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-// The characters of a text row in the text mode, without trailing blanks.
-inline std::string CharRow(const Display& display, int row) {
-  std::string text;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
-    text += static_cast<char>(display.CharAt(row, column));
-  }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
+// Text read back from the picture and the text grid.
+using taverin::testing::CellShows;
+using taverin::testing::CharRow;
+using taverin::testing::RowText;
 
 // The status of the ProgramEnd that `action` ends with, or nullopt when it returns.
 template <typename Action>

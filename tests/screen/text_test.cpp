@@ -9,20 +9,8 @@ namespace {
 
 constexpr host::KeyPress kEnter = host::keyboard::PressOf(host::keyboard::Key::kEnter);
 
-int Pixel(const Display& display, int x, int y) { return display.Pixels()[y * kWidth + x]; }
-
-// True when the cell holds the glyph of `code` in `colour` on 0.
-bool CellShows(const Display& display, int row, int column, char code, int colour) {
-  const auto& glyph = Glyph(static_cast<std::uint8_t>(code));
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const bool lit = glyph[line] & (0x80 >> bit);
-      const int pixel = Pixel(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      if (pixel != (lit ? colour : 0)) return false;
-    }
-  }
-  return true;
-}
+// Pixel(display, x, y): the colour index of a pixel.
+constexpr auto& Pixel = taverin::testing::PixelAt;
 
 TEST(ScreenStart, IsABlankEightyColumnTextScreen) {
   FakeRun run;
