@@ -139,6 +139,15 @@ void XSession::Focus(Window window) {
   Sync();
 }
 
+void XSession::FocusElsewhere() {
+  if (elsewhere_ == 0) {
+    elsewhere_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 40, 40, 0, 0, 0);
+    XMapWindow(display_, elsewhere_);
+    Sync();
+  }
+  Focus(elsewhere_);
+}
+
 void XSession::Press(const std::string& key) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(key.c_str())), True,
                     CurrentTime);
@@ -185,6 +194,30 @@ void XSession::Restore(Window window) {
   XSendEvent(display_, DefaultRootWindow(display_), False,
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XFlush(display_);
+}
+
+XSession::Shape XSession::ShapeOf(Window window) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return {};
+  return {attributes.width, attributes.height, attributes.map_state == IsViewable};
+}
+
+std::vector<unsigned char> XSession::Pixels(Window window, int width, int height) {
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return {};
+  std::vector<unsigned char> rgb;
+  rgb.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+      rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+      rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return rgb;
 }
 
 void XSession::Sync() { XSync(display_, False); }

@@ -38,6 +38,8 @@ class XSession {
   // The viewable top-level window named TAVERIN, waiting for it up to `limit`.
   std::optional<Window> FindTaverin(std::chrono::milliseconds limit);
   void Focus(Window window);
+  // Gives the keyboard focus to a window of another program (made by the session).
+  void FocusElsewhere();
   void Press(const std::string& key);  // an X keysym name: "2", "Right", "Return", "q"
   void Release(const std::string& key);
   void Tap(const std::string& key) {
@@ -49,6 +51,16 @@ class XSession {
   void Resize(Window window, int width, int height);
   void Minimise(Window window);
   void Restore(Window window);
+  // The window's size now, and whether it is shown (not minimised).
+  struct Shape {
+    int width = 0;
+    int height = 0;
+    bool viewable = false;
+  };
+  Shape ShapeOf(Window window);
+  // The window's pixels now, 8-bit red, green and blue each, row by row; empty when it
+  // cannot be read (as while it is minimised).
+  std::vector<unsigned char> Pixels(Window window, int width, int height);
   // Waits until the server has taken every request sent so far.
   void Sync();
   // Ends the X server at once, as a desktop session that goes away.
@@ -61,6 +73,7 @@ class XSession {
   Child server_;
   Child manager_;
   Display* display_ = nullptr;
+  Window elsewhere_ = 0;
   std::string display_name_;
   std::string fault_;
 };

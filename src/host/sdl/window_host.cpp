@@ -69,8 +69,10 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
     timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
   }
   if (x11_connection_) {
-    // Drawing may have read events into Xlib's queue: take them before sleeping.
+    // Drawing may have read events into Xlib's queue: take them before sleeping, and
+    // when they call for the picture again (a resize), show it first.
     if (TakeEvents()) return true;
+    if (!shown_) return false;
     AwaitConnection(*x11_connection_, timeout_ms);
     return TakeEvents();
   }

@@ -1,0 +1,233 @@
+// The real window through what desktops do to it: a storm of resizes, minimise and
+// restore, the focus lost with a key held, Alt+Enter pressed fast many times, the X
+// server going away, SIGINT and SIGTERM. Each test has an X server of its own, and
+// openbox where a window manager is needed.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child.h"
+#include "support/files.h"
+#include "host/sdl/presentation.h"
+#include "x_session.h"
+
+namespace taverin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+struct Colour {
+  int red = 0, green = 0, blue = 0;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+constexpr Colour kEmptySquare{170, 170, 170};
+constexpr Colour kBlue{85, 85, 255};
+
+// The board pixels the checks look at: the centre of square (1, 1), empty at the start,
+// and the turn indicator, Blue before the first move.
+constexpr int kSquareX = 25, kSquareY = 23;
+constexpr int kIndicatorX = 275, kIndicatorY = 30;
+
+class WindowDesktop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    work_ = fs::temp_directory_path() / ("taverin-desktop-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(work_);
+    fs::create_directories(work_);
+  }
+  void TearDown() override {
+    game_.Kill();
+    session_.reset();
+    if (!HasFailure()) fs::remove_all(work_);
+  }
+
+  // Starts the X server and taverin, and waits for its window.
+  void Launch(WindowManager manager) {
+    session_.emplace(work_, manager);
+    ASSERT_EQ(session_->fault(), "");
+    ASSERT_TRUE(session_->StartTaverin(game_, work_ / "stdout", work_ / "stderr"));
+    const auto window = session_->FindTaverin(10s);
+    ASSERT_TRUE(window) << "the window was not mapped";
+    window_ = *window;
+    session_->Focus(window_);
+  }
+
+  // VGA, two players: the board, Blue to move.
+  void StartPlay() {
+    session_->Tap("2");
+    std::this_thread::sleep_for(50ms);
+    session_->Tap("2");
+  }
+
+  std::optional<Colour> BoardColour(int board_x, int board_y) {
+    const XSession::Shape shape = session_->ShapeOf(window_);
+    const auto presentation = host::sdl::PresentationFor(shape.width, shape.height);
+    if (!shape.viewable || !presentation) return std::nullopt;
+    const std::vector<unsigned char> rgb = session_->Pixels(window_, shape.width, shape.height);
+    if (rgb.empty()) return std::nullopt;
+    const host::sdl::PixelRect& r = presentation->picture;
+    const int x = r.x + (2 * board_x + 1) * r.width / (2 * 320);
+    const int y = r.y + (2 * board_y + 1) * r.height / (2 * 200);
+    const std::size_t at = (static_cast<std::size_t>(y) * shape.width + x) * 3;
+    return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+
+  // Keeps a picture of the window in the test's folder, for a failure.
+  void SavePicture(const std::string& name, const std::vector<unsigned char>& rgb,
+                   const XSession::Shape& shape) {
+    std::ofstream ppm(work_ / name, std::ios::binary);
+    ppm << "P6 " << shape.width << " " << shape.height << " 255\n";
+    ppm.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  }
+
+  // Whether the window shows the board at the start of a game, waiting up to 5 s for it.
+  bool ShowsTheNewBoard() {
+    SCOPED_TRACE("files in " + work_.string());
+    const auto deadline = Clock::now() + 5s;
+    do {
+      if (BoardColour(kSquareX, kSquareY) == kEmptySquare &&
+          BoardColour(kIndicatorX, kIndicatorY) == kBlue) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < deadline);
+    // What the window shows stays in the test's folder, as a PPM picture.
+    const XSession::Shape shape = session_->ShapeOf(window_);
+    SavePicture("window.ppm", session_->Pixels(window_, shape.width, shape.height), shape);
+    ADD_FAILURE() << "the window (" << shape.width << " by " << shape.height
+                  << (shape.viewable ? "" : ", not shown") << ") does not show the new board: see "
+                  << (work_ / "window.ppm").string();
+    return false;
+  }
+
+  // q in play ends the program with status 0, and nothing was said on standard error.
+  void ExpectQuitCleanly() {
+    session_->Focus(window_);
+    session_->Tap("q");
+    const auto status = game_.WaitExit(5s);
+    ASSERT_TRUE(status) << "q did not end the program";
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+  }
+
+  fs::path work_;
+  std::optional<XSession> session_;
+  Child game_;
+  Window window_ = 0;
+};
+
+TEST_F(WindowDesktop, SurvivesAStormOfResizesAndShowsThePictureInTheLastSize) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  for (int i = 0; i < 300; ++i) {
+    session_->Resize(window_, 320 + i * 37 % 900, 240 + i * 53 % 760);
+  }
+  session_->Resize(window_, 700, 500);
+  session_->Sync();
+  EXPECT_TRUE(ShowsTheNewBoard());
+  const XSession::Shape shape = session_->ShapeOf(window_);
+  EXPECT_EQ(shape.width, 700);
+  EXPECT_EQ(shape.height, 500);
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, SurvivesMinimiseAndRestore) {
+  Launch(WindowManager::kOpenbox);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  for (int round = 0; round < 3; ++round) {
+    session_->Minimise(window_);
+    const auto deadline = Clock::now() + 5s;
+    while (session_->ShapeOf(window_).viewable && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_FALSE(session_->ShapeOf(window_).viewable) << "the window manager did not minimise";
+    std::this_thread::sleep_for(100ms);
+    session_->Restore(window_);
+    EXPECT_TRUE(ShowsTheNewBoard()) << "round " << round;
+  }
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, AKeyHeldWhenTheFocusGoesDoesNotGoOnRepeating) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  const XSession::Shape shape = session_->ShapeOf(window_);
+  session_->Press("Down");  // the cursor box goes one row down, before any repeat
+  std::this_thread::sleep_for(150ms);
+  const auto moved_once = session_->Pixels(window_, shape.width, shape.height);
+  session_->FocusElsewhere();
+  // Held well past the keyboard's repeat delay, elsewhere, and released there: the
+  // window never sees the key go up.
+  std::this_thread::sleep_for(1500ms);
+  session_->Release("Down");
+  session_->Focus(window_);
+  std::this_thread::sleep_for(500ms);
+  const auto now = session_->Pixels(window_, shape.width, shape.height);
+  ASSERT_FALSE(moved_once.empty());
+  if (moved_once != now) {
+    SavePicture("moved-once.ppm", moved_once, shape);
+    SavePicture("later.ppm", now, shape);
+    ADD_FAILURE() << "the cursor box moved on after the focus went: see " << work_.string();
+  }
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, SurvivesAltEnterPressedFastManyTimes) {
+  Launch(WindowManager::kOpenbox);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  session_->Press("Alt_L");
+  for (int i = 0; i < 40; ++i) session_->Tap("Return");  // an even count: windowed again
+  session_->Release("Alt_L");
+  session_->Sync();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(ShowsTheNewBoard());
+  // Alt+Enter never reached the game as Enter: the board has no disc more.
+  EXPECT_EQ(BoardColour(kSquareX, kSquareY), kEmptySquare);
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  session_->KillServer();
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "the program did not end without its X server";
+  EXPECT_EQ(*status, 1);
+  // Xlib says which connection broke.
+  const std::string error = ReadFile(work_ / "stderr");
+  EXPECT_NE(error.find("X connection to " + session_->display_name() + " broken"), std::string::npos)
+      << error;
+}
+
+TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
+    Launch(WindowManager::kNone);
+    StartPlay();
+    ASSERT_TRUE(ShowsTheNewBoard());
+    game_.Signal(signal);
+    const auto status = game_.WaitExit(2s);
+    ASSERT_TRUE(status) << "the signal did not end the program";
+    EXPECT_EQ(*status, 128 + signal);
+    EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+  }
+}
+
+}  // namespace
+}  // namespace taverin::testing
