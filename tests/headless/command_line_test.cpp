@@ -112,6 +112,7 @@ TEST(CommandLine, TheTimeOfDay) {
 struct BadLine {
   const char* name;
   std::vector<std::string_view> arguments;
+  std::string_view message;  // as printed after "taverin: "
 };
 
 void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.name; }
@@ -121,53 +122,70 @@ class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
 TEST_P(BadCommandLines, AreRefusedWithAReason) {
   const auto parsed = Parse(GetParam().arguments);
   ASSERT_TRUE(std::holds_alternative<CommandLineError>(parsed));
-  const std::string& message = std::get<CommandLineError>(parsed).message;
-  EXPECT_FALSE(message.empty());
-  EXPECT_EQ(message.find('\n'), std::string::npos);
+  EXPECT_EQ(std::get<CommandLineError>(parsed).message, GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     , BadCommandLines,
     ::testing::Values(
-        BadLine{"UnknownOption", {"--bogus"}},
-        BadLine{"ShortOption", {"-h"}},
-        BadLine{"StrayArgument", {"game.txt"}},
-        BadLine{"StandardInputWithoutHeadless", {"-"}},
-        BadLine{"HeadlessWithoutScript", {"--headless"}},
-        BadLine{"HeadlessTwice", {"--headless", "a", "--headless", "b"}},
-        BadLine{"HeadlessTwiceOnceWithEquals", {"--headless=a", "--headless", "b"}},
-        BadLine{"TimeWithoutHeadless", {"--time", "12:00:00.00"}},
-        BadLine{"TimeWithoutValue", {"--headless", "s", "--time"}},
-        BadLine{"TimeEqualsEmpty", {"--headless", "s", "--time="}},
-        BadLine{"TimeEqualsOutOfRange", {"--headless", "s", "--time=24:00:00.00"}},
-        BadLine{"TimeEqualsWithoutHeadless", {"--time=12:00:00.00"}},
-        BadLine{"TimeTwice", {"--headless", "s", "--time", "12:00:00.00", "--time", "12:00:00.00"}},
-        BadLine{"TimeHoursOutOfRange", {"--headless", "s", "--time", "24:00:00.00"}},
-        BadLine{"TimeMinutesOutOfRange", {"--headless", "s", "--time", "12:60:00.00"}},
-        BadLine{"TimeSecondsOutOfRange", {"--headless", "s", "--time", "12:00:60.00"}},
-        BadLine{"TimeOneDigitHours", {"--headless", "s", "--time", "9:00:00.00"}},
-        BadLine{"TimeNoHundredths", {"--headless", "s", "--time", "12:00:00"}},
-        BadLine{"TimeThreeDigitHundredths", {"--headless", "s", "--time", "12:00:00.000"}},
-        BadLine{"TimeTakesHelpAsItsValue", {"--time", "--help"}},
-        BadLine{"AdapterUnknown", {"--adapter", "cga"}},
-        BadLine{"AdapterUpperCase", {"--adapter", "VGA"}},
-        BadLine{"AdapterWithoutValue", {"--adapter"}},
-        BadLine{"AdapterEqualsUnknown", {"--adapter=cga"}},
-        BadLine{"AdapterEqualsEmpty", {"--adapter="}},
-        BadLine{"AdapterTwiceOnceWithEquals", {"--adapter=ega", "--adapter", "ega"}},
-        BadLine{"UnknownOptionWithEquals", {"--bogus=1"}},
-        BadLine{"PrefixOfAnOptionWithEquals", {"--adapt=ega"}},
-        BadLine{"AdapterTwice", {"--adapter", "ega", "--adapter", "ega"}},
-        BadLine{"AdapterTakesVersionAsItsValue", {"--adapter", "--version"}},
-        BadLine{"HelpWithValue", {"--help=yes"}},
-        BadLine{"HelpWithEmptyValue", {"--help="}},
-        BadLine{"VersionWithValue", {"--version=1"}}),
+        BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
+        BadLine{"ShortOption", {"-h"}, "unknown option '-h'"},
+        BadLine{"StrayArgument", {"game.txt"}, "unexpected argument 'game.txt'"},
+        BadLine{"StandardInputWithoutHeadless", {"-"}, "unexpected argument '-'"},
+        BadLine{"HeadlessWithoutScript", {"--headless"},
+                "--headless needs a SCRIPT (a path, or - for standard input)"},
+        BadLine{"HeadlessTwice", {"--headless", "a", "--headless", "b"},
+                "--headless given more than once"},
+        BadLine{"HeadlessTwiceOnceWithEquals", {"--headless=a", "--headless", "b"},
+                "--headless given more than once"},
+        BadLine{"TimeWithoutHeadless", {"--time", "12:00:00.00"},
+                "--time is only for a --headless run"},
+        BadLine{"TimeWithoutValue", {"--headless", "s", "--time"}, "--time needs a value"},
+        BadLine{"TimeEqualsEmpty", {"--headless", "s", "--time="},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not ''"},
+        BadLine{"TimeEqualsOutOfRange", {"--headless", "s", "--time=24:00:00.00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '24:00:00.00'"},
+        BadLine{"TimeEqualsWithoutHeadless", {"--time=12:00:00.00"},
+                "--time is only for a --headless run"},
+        BadLine{"TimeTwice", {"--headless", "s", "--time", "12:00:00.00", "--time", "12:00:00.00"},
+                "--time given more than once"},
+        BadLine{"TimeHoursOutOfRange", {"--headless", "s", "--time", "24:00:00.00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '24:00:00.00'"},
+        BadLine{"TimeMinutesOutOfRange", {"--headless", "s", "--time", "12:60:00.00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:60:00.00'"},
+        BadLine{"TimeSecondsOutOfRange", {"--headless", "s", "--time", "12:00:60.00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:60.00'"},
+        BadLine{"TimeOneDigitHours", {"--headless", "s", "--time", "9:00:00.00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '9:00:00.00'"},
+        BadLine{"TimeNoHundredths", {"--headless", "s", "--time", "12:00:00"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00'"},
+        BadLine{"TimeThreeDigitHundredths", {"--headless", "s", "--time", "12:00:00.000"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00.000'"},
+        BadLine{"TimeTakesHelpAsItsValue", {"--time", "--help"},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '--help'"},
+        BadLine{"AdapterUnknown", {"--adapter", "cga"}, "--adapter takes vga or ega, not 'cga'"},
+        BadLine{"AdapterUpperCase", {"--adapter", "VGA"}, "--adapter takes vga or ega, not 'VGA'"},
+        BadLine{"AdapterWithoutValue", {"--adapter"}, "--adapter needs a value"},
+        BadLine{"AdapterEqualsUnknown", {"--adapter=cga"}, "--adapter takes vga or ega, not 'cga'"},
+        BadLine{"AdapterEqualsEmpty", {"--adapter="}, "--adapter takes vga or ega, not ''"},
+        BadLine{"AdapterTwiceOnceWithEquals", {"--adapter=ega", "--adapter", "ega"},
+                "--adapter given more than once"},
+        BadLine{"UnknownOptionWithEquals", {"--bogus=1"}, "unknown option '--bogus=1'"},
+        BadLine{"PrefixOfAnOptionWithEquals", {"--adapt=ega"}, "unknown option '--adapt=ega'"},
+        BadLine{"AdapterTwice", {"--adapter", "ega", "--adapter", "ega"},
+                "--adapter given more than once"},
+        BadLine{"AdapterTakesVersionAsItsValue", {"--adapter", "--version"},
+                "--adapter takes vga or ega, not '--version'"},
+        BadLine{"HelpWithValue", {"--help=yes"}, "--help takes no value"},
+        BadLine{"HelpWithEmptyValue", {"--help="}, "--help takes no value"},
+        BadLine{"VersionWithValue", {"--version=1"}, "--version takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.name); });
 
 TEST(CommandLine, Texts) {
-  // The first line is the version the build declares; the copyright and licence follow.
-  EXPECT_TRUE(VersionText().starts_with("taverin " TAVERIN_VERSION "\n")) << VersionText();
-  EXPECT_NE(VersionText().find("\nCopyright (C) 2"), std::string_view::npos);
+  // The first lines are the version and copyright the build declares; the licence follows.
+  EXPECT_TRUE(VersionText().starts_with("taverin " TAVERIN_VERSION "\nCopyright (C) " TAVERIN_COPYRIGHT
+                                        "\n"))
+      << VersionText();
   EXPECT_NE(VersionText().find("\nLicense GPL-2.0-or-later"), std::string_view::npos);
   for (const char* option : {"--adapter", "--headless", "--time", "--help", "--version"}) {
     EXPECT_NE(HelpText().find(option), std::string_view::npos) << option;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,7 +90,14 @@ Outcome RunScript(const TempDir& dir, const std::string& script,
   return RunTaverin(dir, arguments);
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The system's words for `error` as an error line ends in them.
+std::string Reason(int error) { return std::string(std::strerror(error)) + "\n"; }
+
+// The usage lines, as --help begins with them.
+std::string UsageLines(const TempDir& dir) {
+  const std::string help = RunTaverin(dir, {"--help"}).out;
+  return help.substr(0, help.find("\n\n") + 1);
+}
 
 // --- Exit statuses ---
 
@@ -119,8 +128,8 @@ TEST(ExitStatus, OneForATextShotInAGraphicsMode) {
   const Outcome outcome = RunScript(dir, "2 shot:board.txt 1");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(outcome.err.starts_with("board.txt: ")) << outcome.err;
-  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(outcome.err,
+            "board.txt: a .txt shot needs the text mode, but the screen is in graphics mode 13\n");
   EXPECT_FALSE(FileExists(dir / "board.txt"));
 }
 
@@ -129,8 +138,7 @@ TEST(ExitStatus, OneForAShotThatCannotBeWritten) {
   const Outcome outcome = RunScript(dir, "shot:missing/start.png shot:fine.txt");
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(outcome.err.starts_with("missing/start.png: ")) << outcome.err;
-  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(outcome.err, "missing/start.png: " + Reason(ENOENT));
   EXPECT_FALSE(FileExists(dir / "fine.txt"));
 }
 
@@ -139,8 +147,7 @@ TEST(ExitStatus, TwoForABadScriptWithItsPlaceAndNothingRuns) {
   const Outcome outcome = RunScript(dir, "shot:early.txt\n  Enter enter\n");
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(outcome.err.starts_with("s.txt:2:9: ")) << outcome.err;
-  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(outcome.err, "s.txt:2:9: unknown token 'enter'\n");
   EXPECT_FALSE(FileExists(dir / "early.txt"));
 }
 
@@ -148,28 +155,25 @@ TEST(ExitStatus, TwoForABadScriptOnStandardInput) {
   TempDir dir;
   const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "a # \x01\n");
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_TRUE(outcome.err.starts_with("-:1:5: ")) << outcome.err;
-  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(outcome.err, "-:1:5: control character in a comment\n");
 }
 
 TEST(ExitStatus, TwoForAnEndlessStreamOfBadBytes) {
   TempDir dir;
   const Outcome outcome = RunTaverin(dir, {"--headless", "/dev/zero"});
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_TRUE(outcome.err.starts_with("/dev/zero:1:1: ")) << outcome.err;
-  EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+  EXPECT_EQ(outcome.err, "/dev/zero:1:1: control character or non-ASCII byte outside a comment\n");
 }
 
 TEST(ExitStatus, TwoForAnUnreadableScript) {
   TempDir dir;
   const Outcome missing = RunTaverin(dir, {"--headless", "missing.txt"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_TRUE(missing.err.starts_with("missing.txt: ")) << missing.err;
-  EXPECT_EQ(Lines(missing.err).size(), 1u) << missing.err;
+  EXPECT_EQ(missing.err, "missing.txt: " + Reason(ENOENT));
   // A directory opens but cannot be read.
   const Outcome directory = RunTaverin(dir, {"--headless", "."});
   EXPECT_EQ(directory.status, 2);
-  EXPECT_TRUE(directory.err.starts_with(".: ")) << directory.err;
+  EXPECT_EQ(directory.err, ".: " + Reason(EISDIR));
 }
 
 TEST(ExitStatus, TheFailureStatusWhenTheLayerFails) {
@@ -281,7 +285,8 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
   }
   const Outcome version = RunTaverin(dir, {"--time", "x", "--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_TRUE(version.out.starts_with("taverin " TAVERIN_VERSION "\nCopyright (C) "))
+  EXPECT_TRUE(version.out.starts_with("taverin " TAVERIN_VERSION "\nCopyright (C) " TAVERIN_COPYRIGHT
+                                      "\n"))
       << version.out;
   EXPECT_NE(version.out.find("\nLicense GPL-2.0-or-later"), std::string::npos);
   EXPECT_EQ(version.err, "");
@@ -289,14 +294,14 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
 
 TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {
   TempDir dir;
-  for (const StandardOutput where :
-       {StandardOutput::kFullDisk, StandardOutput::kReaderGone, StandardOutput::kClosed}) {
+  for (const auto& [where, error] : {std::pair{StandardOutput::kFullDisk, ENOSPC},
+                                      std::pair{StandardOutput::kReaderGone, EPIPE},
+                                      std::pair{StandardOutput::kClosed, EBADF}}) {
     for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + " meeting " + std::strerror(error));
       const Outcome outcome = RunTaverin(dir, {option}, "", where);
-      const int kind = static_cast<int>(where);
-      EXPECT_EQ(outcome.status, 1) << option << ' ' << kind;
-      EXPECT_TRUE(outcome.err.starts_with("taverin: ")) << option << ' ' << kind << outcome.err;
-      EXPECT_EQ(Lines(outcome.err).size(), 1u) << outcome.err;
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.err, "taverin: cannot write to standard output: " + Reason(error));
     }
   }
 }
@@ -321,36 +326,54 @@ TEST(CommandLineRun, HeadlessTakesTheNextArgumentAsItsScript) {
   const Outcome outcome = RunTaverin(dir, {"--headless", "--help"});
   EXPECT_EQ(outcome.status, 2);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_TRUE(outcome.err.starts_with("--help: ")) << outcome.err;
+  EXPECT_EQ(outcome.err, "--help: " + Reason(ENOENT));
 }
 
-TEST(CommandLineRun, MistakesExitWith2AndSaySo) {
+TEST(CommandLineRun, MistakesExitWith2AndSaySoAboveTheUsage) {
+  struct Mistake {
+    std::vector<std::string> arguments;
+    std::string first_line;
+  };
   TempDir dir;
   WriteFile(dir / "s.txt", "shot:ran.txt");
-  for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"--bogus"},
-           {"stray"},
-           {"--headless"},
-           {"--help=x"},
-           {"--version="},
-           {"--headless", "s.txt", "--headless", "s.txt"},
-           {"--time", "12:00:00.00"},
-           {"--headless", "s.txt", "--time", "24:00:00.00"},
-           {"--headless", "s.txt", "--time", "12:60:00.00"},
-           {"--headless", "s.txt", "--time", "12:00:60.00"},
-           {"--headless", "s.txt", "--time", "12:00:00.5"},
-           {"--headless", "s.txt", "--time", "1:00:00.00"},
-           {"--headless", "s.txt", "--time"},
-           {"--headless", "s.txt", "--adapter", "cga"},
-           {"--headless", "s.txt", "--adapter=cga"},
-           {"--headless=s.txt", "--time=12:00:00"},
-           {"--adapter", "ega", "--adapter", "vga"},
-           {"--adapter", "--help"}}) {
-    const Outcome outcome = RunTaverin(dir, arguments);
-    EXPECT_EQ(outcome.status, 2) << arguments[0];
+  const std::string usage = UsageLines(dir);
+  ASSERT_TRUE(usage.starts_with("usage: taverin ")) << usage;
+  for (const Mistake& mistake : std::vector<Mistake>{
+           {{"--bogus"}, "taverin: unknown option '--bogus'"},
+           {{"stray"}, "taverin: unexpected argument 'stray'"},
+           {{"--headless"}, "taverin: --headless needs a SCRIPT (a path, or - for standard input)"},
+           {{"--help=x"}, "taverin: --help takes no value"},
+           {{"--version="}, "taverin: --version takes no value"},
+           {{"--headless", "s.txt", "--headless", "s.txt"},
+            "taverin: --headless given more than once"},
+           {{"--time", "12:00:00.00"}, "taverin: --time is only for a --headless run"},
+           {{"--headless", "s.txt", "--time", "24:00:00.00"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '24:00:00.00'"},
+           {{"--headless", "s.txt", "--time", "12:60:00.00"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:60:00.00'"},
+           {{"--headless", "s.txt", "--time", "12:00:60.00"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:60.00'"},
+           {{"--headless", "s.txt", "--time", "12:00:00.5"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00.5'"},
+           {{"--headless", "s.txt", "--time", "1:00:00.00"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '1:00:00.00'"},
+           {{"--headless", "s.txt", "--time"}, "taverin: --time needs a value"},
+           {{"--headless", "s.txt", "--adapter", "cga"},
+            "taverin: --adapter takes vga or ega, not 'cga'"},
+           {{"--headless", "s.txt", "--adapter=cga"},
+            "taverin: --adapter takes vga or ega, not 'cga'"},
+           {{"--headless=s.txt", "--time=12:00:00"},
+            "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00'"},
+           {{"--adapter", "ega", "--adapter", "vga"}, "taverin: --adapter given more than once"},
+           {{"--adapter", "--help"}, "taverin: --adapter takes vga or ega, not '--help'"}}) {
+    SCOPED_TRACE(mistake.first_line);
+    const Outcome outcome = RunTaverin(dir, mistake.arguments);
+    EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
-    EXPECT_TRUE(FirstLine(outcome.err).starts_with("taverin: ")) << outcome.err;
-    EXPECT_GT(FirstLine(outcome.err).size(), std::string("taverin: ").size());
+    const std::vector<std::string> lines = Lines(outcome.err);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], mistake.first_line);
+    EXPECT_EQ(outcome.err.substr(lines[0].size() + 1), usage);
   }
   EXPECT_FALSE(FileExists(dir / "ran.txt"));
 }
