@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -275,34 +276,48 @@ TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
   };
 
   // The keys take a moment to pass through: look until the board shows the position.
-  std::string mismatches;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  do {
-    mismatches.clear();
-    const auto dump = Screenshot();
-    ASSERT_TRUE(dump) << "xwd gave no readable screenshot";
-    for (const Probe& probe : probes) {
-      const auto [px, py] = window_pixel(probe.x, probe.y);
-      ASSERT_LT(px, dump->Width());
-      ASSERT_LT(py, dump->Height());
-      const Rgb8 seen = dump->At(px, py);
-      if (!(seen == probe.colour)) {
-        std::stringstream text;
-        text << probe.what << ": expected " << probe.colour << " at " << px << "," << py
-             << ", saw " << seen << "\n";
-        mismatches += text.str();
+  const auto look = [&](std::span<const Probe> expected) {
+    std::string mismatches;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    do {
+      mismatches.clear();
+      const auto dump = Screenshot();
+      if (!dump) return std::string("xwd gave no readable screenshot");
+      for (const Probe& probe : expected) {
+        const auto [px, py] = window_pixel(probe.x, probe.y);
+        if (px >= dump->Width() || py >= dump->Height()) return std::string("outside the screen");
+        const Rgb8 seen = dump->At(px, py);
+        if (!(seen == probe.colour)) {
+          std::stringstream text;
+          text << probe.what << ": expected " << probe.colour << " at " << px << "," << py
+               << ", saw " << seen << "\n";
+          mismatches += text.str();
+        }
       }
-    }
-    if (mismatches.empty()) break;
-    std::this_thread::sleep_for(100ms);
-  } while (std::chrono::steady_clock::now() < deadline);
-  EXPECT_EQ(mismatches, "");
+      if (mismatches.empty()) break;
+      std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return mismatches;
+  };
+  EXPECT_EQ(look(probes), "");
 
   // The screenshot key wrote a PNG into the pictures folder and said where.
   std::vector<fs::path> pictures;
   for (const auto& entry : fs::directory_iterator(work_ / "pictures")) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(ReadFile(pictures[0]).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // A click on column 6, row 4 walks the cursor there and places Blue's disc, turning
+  // 6, 5 blue.
+  const auto [click_x, click_y] = window_pixel(DiscX(6), DiscY(4));
+  ASSERT_TRUE(Run({xdotool->string(), "mousemove", std::to_string(click_x), std::to_string(click_y),
+                   "click", "1"}));
+  const Probe after_click[] = {
+      {"6,4 Blue's move by the click", DiscX(6), DiscY(4), kBlue},
+      {"6,5 flipped by the click", DiscX(6), DiscY(5), kBlue},
+      {"the turn indicator: Red to move", 275, 30, kRed},
+  };
+  EXPECT_EQ(look(after_click), "");
 
   ASSERT_TRUE(Run({xdotool->string(), "key", "q"}));
   const auto status = game_.WaitExit(10s);
