@@ -9,27 +9,22 @@ notice and starts again without a reload.
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
 """
 import base64
-import functools
-import http.server
 import os
 import shutil
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import unittest
 import zlib
 
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-CHROMIUM = '/usr/bin/chromium'
-CHROMEDRIVER = '/usr/bin/chromedriver'
+from chromium_page import Chromium, QuietHandler, serve
+
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
 
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
@@ -90,43 +85,17 @@ def headless_shot(keys):
         shutil.rmtree(folder)
 
 
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    requested = set()
-
-    def do_GET(self):
-        QuietHandler.requested.add(self.path)
-        super().do_GET()
-
-    def log_message(self, *args):
-        pass
-
-
 class PageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        for tool in (CHROMIUM, CHROMEDRIVER):
-            if not os.access(tool, os.X_OK):
-                raise RuntimeError(tool + ' is missing (Debian packages chromium, chromium-driver)')
-        handler = functools.partial(QuietHandler, directory=SITE)
-        cls.server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
-        threading.Thread(target=cls.server.serve_forever, daemon=True).start()
-        cls.profile = tempfile.mkdtemp(prefix='taverin-chromium-')
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-                 '--disable-background-networking', '--disable-component-update',
-                 '--disable-sync', '--user-data-dir=' + cls.profile, '--window-size=800,700']
-        if os.geteuid() == 0:
-            flags.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
-        for flag in flags:
-            options.add_argument(flag)
-        cls.driver = webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
+        cls.server = serve(SITE)
+        cls.chromium = Chromium()
+        cls.driver = cls.chromium.driver
 
     @classmethod
     def tearDownClass(cls):
-        cls.driver.quit()
+        cls.chromium.quit()
         cls.server.shutdown()
-        shutil.rmtree(cls.profile, ignore_errors=True)
 
     def page(self, expression):
         return self.driver.execute_script('return ' + expression)

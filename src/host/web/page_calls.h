@@ -14,9 +14,13 @@ void taverin_page_sleep(double milliseconds);
 // The size of the picture's canvas in device pixels, into `size`: width, height.
 void taverin_page_output_size(int* size);
 // Shows `rgba` (width by height pixels) enlarged `scale` times with nearest sampling,
-// then smoothly into the rectangle x, y, w, h of the canvas, on black.
+// then smoothly into the rectangle x, y, w, h of the canvas, on black. A `slot` of 0 or
+// 1 keeps the finished frame there, for the picture of `generation` at this canvas size.
 void taverin_page_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
-                          int h, int scale);
+                          int h, int scale, int slot, double generation);
+// Shows the finished frame kept in `slot` again, if it holds the picture of
+// `generation` at the canvas's present size: 1 when it did, else 0.
+int taverin_page_show_finished(int slot, double generation);
 // Offers `size` bytes of a PNG picture as a download.
 void taverin_page_download(const std::uint8_t* bytes, int size);
 }

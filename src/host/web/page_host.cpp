@@ -101,6 +101,13 @@ void PageHost::PresentIfDue(Moment now) {
 }
 
 void PageHost::Present(bool cursor_on) {
+  // The text screen keeps a finished frame of each phase of the cursor, so a blink
+  // costs a copy, not the whole pipeline.
+  const int slot = display_->IsGraphics() ? -1 : static_cast<int>(cursor_on);
+  const auto generation = static_cast<double>(display_->Generation());
+  std::array<int, 2> size{};
+  taverin_page_output_size(size.data());
+  if (slot >= 0 && taverin_page_show_finished(slot, generation) != 0) return;
   const ShownPicture shown = PictureOf(*display_, cursor_on);
   const auto words = RgbWordsOf(display_->Palette());
   rgba_.resize(shown.indices.size() * 4);
@@ -111,13 +118,11 @@ void PageHost::Present(bool cursor_on) {
     rgba_[i * 4 + 2] = static_cast<std::uint8_t>(word);
     rgba_[i * 4 + 3] = 255;
   }
-  std::array<int, 2> size{};
-  taverin_page_output_size(size.data());
   const auto presentation = sdl::PresentationFor(size[0], size[1], shown.width, shown.height);
   if (!presentation) return;
   const sdl::PixelRect& rect = presentation->picture;
   taverin_page_present(rgba_.data(), shown.width, shown.height, rect.x, rect.y, rect.width,
-                       rect.height, presentation->scale);
+                       rect.height, presentation->scale, slot, generation);
 }
 
 int RunPage(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {

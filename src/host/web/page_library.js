@@ -43,7 +43,7 @@ mergeInto(LibraryManager.library, {
 
   // The source picture, its integer enlargement with nearest sampling, and the smooth
   // step into the 4:3 rectangle: the window's pipeline.
-  taverin_page_present: function (rgba, width, height, x, y, w, h, scale) {
+  taverin_page_present: function (rgba, width, height, x, y, w, h, scale, slot, generation) {
     var page = Module.page;
     var source = page.source;
     if (source.width !== width) source.width = width;
@@ -63,7 +63,27 @@ mergeInto(LibraryManager.library, {
     context.imageSmoothingQuality = 'low';
     context.drawImage(big, x, y, w, h);
     page.shown = { x: x, y: y, width: w, height: h, pictureWidth: width };
+    if (slot >= 0) {
+      var kept = page.finished[slot];
+      if (!kept) kept = page.finished[slot] = { canvas: document.createElement('canvas') };
+      kept.canvas.width = page.canvas.width;
+      kept.canvas.height = page.canvas.height;
+      kept.canvas.getContext('2d').drawImage(page.canvas, 0, 0);
+      kept.key = generation + ' ' + page.canvas.width + ' ' + page.canvas.height;
+    }
+    if (page.frames === 0) page.firstFrame = performance.now();
     page.frames += 1;
+  },
+
+  taverin_page_show_finished: function (slot, generation) {
+    var page = Module.page;
+    var kept = page.finished[slot];
+    if (!kept || kept.key !== generation + ' ' + page.canvas.width + ' ' + page.canvas.height) {
+      return 0;
+    }
+    page.canvas.getContext('2d').drawImage(kept.canvas, 0, 0);
+    page.frames += 1;
+    return 1;
   },
 
   taverin_page_download: function (bytes, size) {
