@@ -33,7 +33,9 @@ TEST(CommandLine, NothingRunsTheWindowOnVga) {
 TEST(CommandLine, OptionsInAnyOrder) {
   const Options a = Accepted({"--headless", "s.txt", "--time", "23:59:59.99", "--adapter", "ega"});
   const Options b = Accepted({"--adapter", "ega", "--time", "23:59:59.99", "--headless", "s.txt"});
-  for (const Options& options : {a, b}) {
+  for (const auto& [options, order] :
+       {std::pair{a, "headless, time, adapter"}, std::pair{b, "adapter, time, headless"}}) {
+    SCOPED_TRACE(order);
     EXPECT_EQ(options.action, Options::Action::kRun);
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.script, "s.txt");
@@ -48,7 +50,9 @@ TEST(CommandLine, AValueAfterEqualsMeansWhatTheNextArgumentMeans) {
   const Options apart = Accepted({"--headless", "s.txt", "--time", "09:30:00.00", "--adapter", "ega"});
   const Options joined = Accepted({"--headless=s.txt", "--time=09:30:00.00", "--adapter=ega"});
   const Options mixed = Accepted({"--adapter=ega", "--headless", "s.txt", "--time=09:30:00.00"});
-  for (const Options& options : {apart, joined, mixed}) {
+  for (const auto& [options, form] :
+       {std::pair{apart, "apart"}, std::pair{joined, "joined"}, std::pair{mixed, "mixed"}}) {
+    SCOPED_TRACE(form);
     EXPECT_EQ(options.action, Options::Action::kRun);
     EXPECT_TRUE(options.headless);
     EXPECT_EQ(options.script, "s.txt");
@@ -84,7 +88,9 @@ TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
       {"--headless", "s", "--help", "--adapter"},
   };
   for (const auto& arguments : helps) {
-    EXPECT_EQ(Accepted(arguments).action, Options::Action::kHelp) << arguments.size();
+    std::string line;
+    for (const std::string_view argument : arguments) line += std::string(argument) + " ";
+    EXPECT_EQ(Accepted(arguments).action, Options::Action::kHelp) << line;
   }
   EXPECT_EQ(Accepted({"--version"}).action, Options::Action::kVersion);
   EXPECT_EQ(Accepted({"--headless", "s", "--version", "--time", "x"}).action,

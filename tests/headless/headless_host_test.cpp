@@ -77,9 +77,11 @@ TEST(VirtualClock, SkippingIdlePollsGivesTheMomentsOfPollingOneMillisecondAtATim
   // After a pause the clock stands on a tick, between the milliseconds of the script.
   const std::string script = "wait:1500 a gap:3 b c gap:0 d gap:4000 e wait:1 f wait:9000";
   for (const Moment start : {kNoon, Moment{0}, 12'345 * screen::kMomentsPerHundredth}) {
+    SCOPED_TRACE(::testing::Message() << "start at moment " << start);
     std::vector<Moment> stepped, skipped;
     std::vector<float> clock_stepped, clock_skipped;
     for (const bool step : {true, false}) {
+      SCOPED_TRACE(step ? "polls one at a time" : "idle polls skipped");
       const int status = RunScript(script, [&](Screen& screen, HeadlessHost& host) {
         screen.Pause(1);
         EXPECT_NE((host.Now() - start) % kMs, 0);
@@ -143,6 +145,7 @@ TEST(VirtualClock, WaitKeyWithAKeyWaitingTakesItAndTheClockStays) {
 
 TEST(VirtualClock, PauseOfASecondEndsOnTheEighteenthTickExactly) {
   for (const Moment start : {kNoon, Moment{0}, 8'639'999 * screen::kMomentsPerHundredth}) {
+    SCOPED_TRACE(::testing::Message() << "start at moment " << start);
     Moment ended = 0;
     const int status = RunScript("wait:5000", [&](Screen& screen, HeadlessHost& host) {
       screen.Pause(1);
@@ -391,6 +394,7 @@ TEST(RunShots, AShotShowsThePictureAsTheProgramLeftItBeforeTheOperation) {
 TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
   TempDir dir;
   for (const int mode : {7, 13}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
     const std::string path = dir / ("mode" + std::to_string(mode) + ".png");
     std::vector<std::uint8_t> read_back;
     const int status = RunScript("shot:" + path, [&](Screen& screen, HeadlessHost&) {

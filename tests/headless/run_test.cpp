@@ -107,6 +107,7 @@ TEST(ExitStatus, ZeroWhenTheScriptRunsOut) {
   std::string far = "gap:3600000";
   for (int i = 0; i < 220; ++i) far += " Right*10000";
   for (const std::string& script : {std::string(), far, "2 1 " + far}) {
+    SCOPED_TRACE("script " + script.substr(0, 30) + (script.size() > 30 ? "..." : ""));
     const Outcome outcome = RunScript(dir, script);
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.out, "");

@@ -266,6 +266,7 @@ TEST(ScriptLimits, FarReachingScriptsAreAccepted) {
 
 TEST(ScriptLimits, ALongFaultyTokenIsQuotedShort) {
   for (const std::string& token : {std::string(100000, 'x'), std::string(100000, 'x') + "*2"}) {
+    SCOPED_TRACE(token.ends_with("*2") ? "long key counted" : "long key");
     const auto parsed = ParseScript("a\n " + token);
     ASSERT_TRUE(std::holds_alternative<ScriptError>(parsed));
     const ScriptError& error = std::get<ScriptError>(parsed);
