@@ -1,27 +1,29 @@
-// One frame of the window's presentation on SDL's software renderer, at several output
-// sizes: what a key press or a cursor blink costs the process.
+// The window's frames beside their floor, measured in the same run: a whole frame
+// beside writing the window's bytes once (memset) and beside the renderer pipeline the
+// frame painter replaced; and the frames a cursor step and a blink of the text cursor
+// cost, which paint only what changed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <cstring>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "host/host.h"
-#include "host/sdl/presenter.h"
+#include "host/sdl/frame_painter.h"
+#include "renderer_pipeline.h"
 #include "screen/screen.h"
+#include "still_host.h"
 
 namespace {
 
 using namespace taverin;
+using host::sdl::FramePainter;
+using host::sdl::OutputPixels;
+using host::sdl::Redraw;
 
-// A host that never waits: the benchmark only draws.
-class StillHost : public host::Host {
- public:
-  void Attach(const screen::Display&, host::KeySink&) override {}
-  host::Moment Now() override { return 0; }
-  void Deliver() override {}
-  bool Wait(std::optional<host::Moment>) override { return false; }
-  void AfterPoll(bool) override {}
-};
+using host::StillHost;
 
 // A board-like VGA picture: frame boxes, grey fill, grid and a few discs.
 void DrawBoard(screen::Screen& screen) {
@@ -35,49 +37,107 @@ void DrawBoard(screen::Screen& screen) {
   }
 }
 
-void Frame(benchmark::State& state, bool text_mode, bool picture_changes) {
-  const int width = static_cast<int>(state.range(0));
-  const int height = static_cast<int>(state.range(1));
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
-  SDL_Renderer* renderer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-  if (renderer == nullptr) {
-    SDL_FreeSurface(surface);
+void ThePrompt(screen::Screen& screen) {
+  screen.ClearScreen();
+  screen.PrintLine("TAVERIN");
+  screen.PrintLine("Select Video Type");
+  screen.ShowTextCursor();
+}
+
+// The window's pixels at one output size, and the painter that paints them.
+struct Output {
+  explicit Output(const benchmark::State& state)
+      : width(static_cast<int>(state.range(0))), height(static_cast<int>(state.range(1))),
+        pixels(static_cast<std::size_t>(width) * height) {}
+  OutputPixels Pixels() { return {pixels.data(), width, width, height}; }
+  void SetBytes(benchmark::State& state) const {
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * width * height * 4);
+  }
+  int width;
+  int height;
+  std::vector<std::uint32_t> pixels;
+  FramePainter painter;
+};
+
+// The whole window painted: as after a resize or a change of mode.
+void BM_FullFrame(benchmark::State& state) {
+  Output output(state);
+  StillHost host;
+  screen::Screen screen(host, screen::Adapter::kVga);
+  DrawBoard(screen);
+  for (auto _ : state) {
+    output.painter.Paint(screen, false, output.Pixels(), Redraw::kEverything);
+    benchmark::DoNotOptimize(output.pixels.data());
+  }
+  output.SetBytes(state);
+}
+
+// The floor of a whole frame: every byte of the window written once.
+void BM_FullFrameFloorMemset(benchmark::State& state) {
+  Output output(state);
+  int value = 0;
+  for (auto _ : state) {
+    std::memset(output.pixels.data(), ++value, output.pixels.size() * 4);
+    benchmark::DoNotOptimize(output.pixels.data());
+    benchmark::ClobberMemory();
+  }
+  output.SetBytes(state);
+}
+
+// The whole frame as the renderer pipeline drew it before, on SDL's software renderer.
+void BM_FullFrameRendererPipelineBefore(benchmark::State& state) {
+  const Output output(state);
+  host::sdl::testing::RendererPipeline pipeline(output.width, output.height);
+  if (!pipeline.Ready()) {
     state.SkipWithError("no software renderer");
     return;
   }
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
-  if (text_mode) {
-    screen.ClearScreen();
-    screen.PrintLine("TAVERIN");
-    screen.PrintLine("Select Video Type");
-    screen.ShowTextCursor();
-  } else {
-    DrawBoard(screen);
-  }
-  host::sdl::Presenter presenter(renderer);
-  bool cursor = false;
-  for (auto _ : state) {
-    if (picture_changes) {
-      // A cursor blink in the text mode; a cursor box step in the graphics mode.
-      cursor = !cursor;
-      if (!text_mode) screen.DrawBox(95, 79, 115, 95, cursor ? 0 : 15);
-    }
-    presenter.Present(screen, cursor);
-  }
-  SDL_DestroyRenderer(renderer);
-  SDL_FreeSurface(surface);
+  DrawBoard(screen);
+  for (auto _ : state) benchmark::DoNotOptimize(&pipeline.Frame(screen, false));
+  output.SetBytes(state);
 }
 
-void BM_GraphicsFrameAfterAChange(benchmark::State& state) { Frame(state, false, true); }
-void BM_GraphicsFrameRedrawOnly(benchmark::State& state) { Frame(state, false, false); }
-void BM_TextFrameCursorBlink(benchmark::State& state) { Frame(state, true, true); }
+// Frames after a change: `setup` draws the screen, `change` changes it (or the cursor)
+// before each frame, which paints only what changed.
+void ChangedFrames(benchmark::State& state, const std::function<void(screen::Screen&)>& setup,
+                   const std::function<bool(screen::Screen&, bool)>& change) {
+  Output output(state);
+  StillHost host;
+  screen::Screen screen(host, screen::Adapter::kVga);
+  setup(screen);
+  output.painter.Paint(screen, false, output.Pixels(), Redraw::kEverything);
+  bool phase = false;
+  for (auto _ : state) {
+    phase = !phase;
+    const bool cursor = change(screen, phase);
+    output.painter.Paint(screen, cursor, output.Pixels(), Redraw::kChanges);
+    benchmark::DoNotOptimize(output.pixels.data());
+  }
+}
 
-#define TAVERIN_OUTPUTS ->Args({960, 720})->Args({1920, 1080})->Args({1280, 1024})->Args({640, 480})->Unit(benchmark::kMillisecond)
+// A step of the board's square cursor: the box drawn and taken away again.
+void BM_CursorStepFrame(benchmark::State& state) {
+  ChangedFrames(state, DrawBoard, [](screen::Screen& screen, bool phase) {
+    screen.DrawBox(95, 79, 115, 95, phase ? 0 : 15);
+    return false;
+  });
+}
 
-BENCHMARK(BM_GraphicsFrameAfterAChange) TAVERIN_OUTPUTS;
-BENCHMARK(BM_GraphicsFrameRedrawOnly) TAVERIN_OUTPUTS;
-BENCHMARK(BM_TextFrameCursorBlink) TAVERIN_OUTPUTS;
+// One blink of the text cursor at the video prompt.
+void BM_TextCursorBlinkFrame(benchmark::State& state) {
+  ChangedFrames(state, ThePrompt, [](screen::Screen&, bool phase) { return phase; });
+}
+
+#define TAVERIN_OUTPUTS \
+  ->Args({960, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
+
+BENCHMARK(BM_FullFrame) TAVERIN_OUTPUTS;
+BENCHMARK(BM_FullFrameFloorMemset) TAVERIN_OUTPUTS;
+BENCHMARK(BM_FullFrameRendererPipelineBefore) TAVERIN_OUTPUTS;
+BENCHMARK(BM_CursorStepFrame) TAVERIN_OUTPUTS;
+BENCHMARK(BM_TextCursorBlinkFrame) TAVERIN_OUTPUTS;
 
 }  // namespace
 

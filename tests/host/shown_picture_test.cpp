@@ -7,19 +7,10 @@
 
 #include "host/host.h"
 #include "screen/screen.h"
+#include "still_host.h"
 
 namespace taverin::host {
 namespace {
-
-// A host that never waits: these tests only draw.
-class StillHost : public Host {
- public:
-  void Attach(const screen::Display&, KeySink&) override {}
-  Moment Now() override { return 0; }
-  void Deliver() override {}
-  bool Wait(std::optional<Moment>) override { return false; }
-  void AfterPoll(bool) override {}
-};
 
 // The text picture of a screen `width` pixels wide with the cursor's bar, its cell's two
 // lowest pixel rows, painted over the cell at `row`, `column`.

@@ -1,62 +1,43 @@
-// Draws the screen layer's picture into an SDL renderer: crisp pixels in the 4:3 shape.
+// Shows the screen layer's picture in the window: crisp pixels in the 4:3 shape, painted
+// straight into the window's surface and pushed only where they changed.
 #pragma once
 
-#include <SDL_render.h>
+#include <SDL_surface.h>
+#include <SDL_video.h>
 
-#include <cstdint>
-#include <vector>
-
-#include "host/sdl/presentation.h"
+#include "host/sdl/frame_painter.h"
 #include "screen/screen.h"
 
 namespace taverin::host::sdl {
 
 class Presenter {
  public:
-  // The renderer must outlive the presenter.
-  explicit Presenter(SDL_Renderer* renderer);
+  // The window must outlive the presenter.
+  explicit Presenter(SDL_Window* window);
   ~Presenter();
   Presenter(const Presenter&) = delete;
   Presenter& operator=(const Presenter&) = delete;
 
-  // Draws the display, with the text cursor when `cursor_on`, and shows the frame.
-  // The palette step runs only when the picture changed, the integer step only when the
-  // picture or the output size changed. In the text mode the finished frames of both
-  // phases of the cursor are kept, so a blink only shows a frame drawn before.
+  // Shows the display, with the text cursor when `cursor_on`: paints and pushes to the
+  // screen only the part of the window that changed since the last frame (a cursor
+  // step, a disc, the blinking text cursor), all of it after Invalidate or when the
+  // window's size or the screen mode changed.
   void Present(const screen::Display& display, bool cursor_on);
 
-  // Forgets the textures, as after the renderer lost them.
-  void Reset();
+  // The window's contents were lost (exposed, resized, restored): the next frame paints
+  // and pushes all of it.
+  void Invalidate() { everything_ = true; }
 
  private:
-  // A finished frame of the text mode: the picture in the 4:3 rectangle's own size.
-  struct Finished {
-    SDL_Texture* texture = nullptr;
-    int width = 0;
-    int height = 0;
-    bool current = false;
-    std::uint64_t generation = 0;
-  };
+  // Where the painter paints: the window's own pixels when they are 0x00RRGGBB words,
+  // else a surface of that format blitted onto them.
+  SDL_Surface* Canvas(SDL_Surface* window_surface);
 
-  bool Prepare(int picture_width, const Presentation& presentation);
-  void UpdatePicture(const screen::Display& display, bool cursor_on);
-  // The integer step: the picture into the target, unless the target holds it already.
-  void Enlarge();
-  void DropFinished();
-  void Show(SDL_Texture* texture, const PixelRect& rect);
-
-  SDL_Renderer* renderer_;
-  SDL_Texture* picture_ = nullptr;  // streaming, the picture's own size
-  SDL_Texture* target_ = nullptr;   // k times the picture's size
-  int picture_width_ = 0;
-  int target_width_ = 0;
-  int target_height_ = 0;
-  bool picture_current_ = false;
-  bool target_current_ = false;
-  std::uint64_t generation_ = 0;
-  bool cursor_on_ = false;
-  std::vector<std::uint32_t> pixels_;
-  Finished finished_[2];  // without and with the cursor
+  SDL_Window* window_;
+  FramePainter painter_;
+  SDL_Surface* surface_ = nullptr;  // the window surface painted last
+  SDL_Surface* staging_ = nullptr;
+  bool everything_ = true;
 };
 
 }  // namespace taverin::host::sdl

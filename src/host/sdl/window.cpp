@@ -18,17 +18,15 @@ namespace {
 inline constexpr int kDefaultWidth = 960;
 inline constexpr int kDefaultHeight = 720;
 
-// Owns SDL's video subsystem, the window and its renderer for one run.
+// Owns SDL's video subsystem and the window for one run.
 class Session {
  public:
   ~Session() {
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     if (window != nullptr) SDL_DestroyWindow(window);
     if (started) SDL_Quit();
   }
   bool started = false;
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
 };
 
 void SayNoWindow(const std::string& what) {
@@ -74,11 +72,10 @@ void SetWindowIcon(SDL_Window* window) {
 }  // namespace
 
 int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
-  // A 320 by 200 picture needs no GPU: the software renderer draws it in a fraction of a
-  // millisecond and keeps the process at a tenth of the memory a GL driver takes. These
-  // are defaults; SDL's environment variables of the same names still choose otherwise.
+  // A 320 by 200 picture needs no GPU: the presenter paints the window's own pixels,
+  // which keeps the process at a tenth of the memory a GL driver takes. This is a
+  // default; SDL's environment variable of the same name still chooses otherwise.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
 #ifdef M_MMAP_THRESHOLD
   // The frame buffers are megabytes each and change with the window's size and the
   // screen mode: mapped apart from the heap, they go back to the system when freed.
@@ -113,17 +110,9 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
   }
   SDL_SetWindowMinimumSize(session.window, screen::kWidth, screen::kHeight * 6 / 5);
   SetWindowIcon(session.window);
-  session.renderer = SDL_CreateRenderer(session.window, -1, 0);
-  if (session.renderer == nullptr) {
+  if (SDL_GetWindowSurface(session.window) == nullptr) {
     SayNoWindow(WithReason("cannot draw in the window"));
     return 1;
-  }
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(session.renderer, &info) == 0 &&
-      (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
-    // A renderer on a GPU shows frames in step with the display. The software renderer
-    // has no vsync; SDL would only emulate it by sleeping after each frame.
-    SDL_RenderSetVSync(session.renderer, 1);
   }
 
   // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
@@ -134,7 +123,7 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
   }
   SDL_StartTextInput();
 
-  WindowHost host(session.window, session.renderer);
+  WindowHost host(session.window);
   return screen::RunProgram(host, adapter, program);
 }
 

@@ -13,10 +13,10 @@
 
 namespace taverin::host::sdl {
 
-WindowHost::WindowHost(SDL_Window* window, SDL_Renderer* renderer)
+WindowHost::WindowHost(SDL_Window* window)
     : window_(window),
       x11_connection_(X11ConnectionOf(window)),
-      presenter_(renderer),
+      presenter_(window),
       start_(clock_.Now()) {}
 
 void WindowHost::Attach(const screen::Display& display, KeySink& keys) {
@@ -114,16 +114,12 @@ bool WindowHost::Handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+          presenter_.Invalidate();
           shown_ = false;
           break;
         default:
           break;
       }
-      return false;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      presenter_.Reset();
-      shown_ = false;
       return false;
     case SDL_KEYDOWN:
       return HandleKeyDown(event.key);
@@ -164,14 +160,12 @@ bool WindowHost::HandleButtonDown(const SDL_MouseButtonEvent& button) {
   // The event counts in window units, the picture is laid out in output pixels.
   int window_width = 0;
   int window_height = 0;
-  int output_width = 0;
-  int output_height = 0;
   SDL_GetWindowSize(window_, &window_width, &window_height);
-  SDL_Renderer* renderer = SDL_GetRenderer(window_);
-  if (renderer == nullptr || window_width <= 0 || window_height <= 0 ||
-      SDL_GetRendererOutputSize(renderer, &output_width, &output_height) != 0) {
-    return false;
-  }
+  // The presenter paints the window surface: its size is the output's.
+  const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr || window_width <= 0 || window_height <= 0) return false;
+  const int output_width = surface->w;
+  const int output_height = surface->h;
   const int picture_width = display_->IsGraphics() ? screen::kWidth : display_->TextColumns() * 8;
   const auto presentation = PresentationFor(output_width, output_height, picture_width);
   if (!presentation) return false;
@@ -186,6 +180,7 @@ bool WindowHost::HandleButtonDown(const SDL_MouseButtonEvent& button) {
 void WindowHost::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  presenter_.Invalidate();
   shown_ = false;
 }
 

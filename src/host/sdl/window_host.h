@@ -3,7 +3,6 @@
 #pragma once
 
 #include <SDL_events.h>
-#include <SDL_render.h>
 #include <SDL_video.h>
 
 #include <cstdint>
@@ -18,8 +17,8 @@ namespace taverin::host::sdl {
 
 class WindowHost : public Host {
  public:
-  // The window and its renderer must outlive the host.
-  WindowHost(SDL_Window* window, SDL_Renderer* renderer);
+  // The window must outlive the host.
+  explicit WindowHost(SDL_Window* window);
 
   void Attach(const screen::Display& display, KeySink& keys) override;
   Moment Now() override;

@@ -1,0 +1,286 @@
+// The frame painter: the renderer pipeline's arithmetic (nearest enlargement by an
+// integer, then SDL's linear shrink into the 4:3 rectangle) done straight from the
+// picture, one output pixel at a time, for the rectangle that changed.
+#include "host/sdl/frame_painter.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/common/shown_picture.h"
+
+namespace taverin::host::sdl {
+namespace {
+
+// The linear stretch keeps 7 bits of every weight.
+constexpr int kOne = 128;
+
+// A 0x00RRGGBB word with each level in a 16-bit lane: blue, green, red from the bottom,
+// so that a level times a weight of at most 128 stays in its lane.
+constexpr std::uint64_t Lanes(std::uint32_t word) {
+  return (word & 0xFFu) | (std::uint64_t{word & 0xFF00u} << 8) |
+         (std::uint64_t{word & 0xFF0000u} << 16);
+}
+
+// Lanes of at most 8 bits back into a word.
+constexpr std::uint32_t Word(std::uint64_t lanes) {
+  return static_cast<std::uint32_t>((lanes & 0xFF) | ((lanes >> 8) & 0xFF00) |
+                                    ((lanes >> 16) & 0xFF0000));
+}
+
+// The first source pixel of every target pixel of SDL's nearest stretch.
+std::vector<int> NearestSources(int source, int target) {
+  const std::uint64_t step = (std::uint64_t(source) << 16) / std::uint64_t(target);
+  std::vector<int> sources(static_cast<std::size_t>(target));
+  std::uint64_t position = step / 2;
+  for (int& s : sources) {
+    s = static_cast<int>(position >> 16);
+    position += step;
+  }
+  return sources;
+}
+
+}  // namespace
+
+std::vector<Tap> AxisTaps(int picture, int target, int out) {
+  const std::vector<int> nearest = NearestSources(picture, target);
+  // SDL's linear stretch: the first output pixel's centre in source coordinates, rounded
+  // as SDL rounds it, then one step per pixel; the pixels before the source's first
+  // centre or past its last one take the edge pixel.
+  const int step = static_cast<int>((std::uint32_t(target) << 16) / std::uint32_t(out));
+  const std::int64_t half = (std::int64_t{step} * 0x8000 + 0x8000) >> 16;
+  std::int64_t position = half - 0x8000;
+  std::vector<Tap> taps(static_cast<std::size_t>(out));
+  for (Tap& tap : taps) {
+    int first = 0;
+    int weight = 0;
+    if (position >= 0) {
+      first = static_cast<int>(static_cast<std::uint32_t>(position) >> 16);
+      weight = static_cast<int>(static_cast<std::uint32_t>(position >> 9) & (kOne - 1));
+      if (first > target - 2) {
+        first = target - 2;
+        weight = kOne;
+      }
+    }
+    position += step;
+    tap = {nearest[static_cast<std::size_t>(first)], nearest[static_cast<std::size_t>(first + 1)],
+           weight};
+    if (tap.weight == kOne) tap = {tap.second, tap.second, 0};
+    if (tap.first == tap.second) tap.weight = 0;
+  }
+  return taps;
+}
+
+std::optional<PixelRect> FramePainter::Paint(const screen::Display& display, bool cursor_on,
+                                             const OutputPixels& out, Redraw redraw) {
+  const ShownPicture shown = PictureOf(display, cursor_on);
+  const auto presentation = PresentationFor(out.width, out.height, shown.width, shown.height);
+  if (!presentation) return std::nullopt;
+  const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
+  const PixelRect& rect = presentation->picture;
+
+  const bool everything = redraw == Redraw::kEverything || shown.width != picture_width_ ||
+                          out.width != out_width_ || out.height != out_height_ ||
+                          colours != colours_ || indices_.size() != shown.indices.size();
+  int c0 = 0;
+  int c1 = shown.width;  // the picture's changed columns [c0, c1) and rows [r0, r1)
+  int r0 = 0;
+  int r1 = shown.height;
+  if (everything) {
+    picture_width_ = shown.width;
+    out_width_ = out.width;
+    out_height_ = out.height;
+    presentation_ = *presentation;
+    colours_ = colours;
+    columns_ = AxisTaps(shown.width, presentation->target_width, rect.width);
+    rows_ = AxisTaps(shown.height, presentation->target_height, rect.height);
+    indices_ = shown.indices;
+    rgb_.resize(indices_.size());
+    blend_.resize(static_cast<std::size_t>(shown.width));
+    run_ends_.resize(static_cast<std::size_t>(shown.width));
+    // For each picture column, the first output column that takes from it or from a
+    // column after it.
+    column_limits_.assign(static_cast<std::size_t>(shown.width) + 1, rect.width);
+    int column = 0;
+    for (int x = 0; x < rect.width; ++x) {
+      const Tap& tap = columns_[static_cast<std::size_t>(x)];
+      const int used = tap.weight != 0 ? std::max(tap.first, tap.second) : tap.first;
+      for (; column <= used; ++column) column_limits_[static_cast<std::size_t>(column)] = x;
+    }
+  } else {
+    // The bounding box of the pixels that differ from the picture painted last.
+    c0 = shown.width;
+    c1 = 0;
+    r0 = shown.height;
+    r1 = 0;
+    for (int y = 0; y < shown.height; ++y) {
+      const std::uint8_t* now = shown.indices.data() + y * shown.width;
+      const std::uint8_t* before = indices_.data() + y * shown.width;
+      if (std::memcmp(now, before, static_cast<std::size_t>(shown.width)) == 0) continue;
+      int first = 0;
+      while (now[first] == before[first]) ++first;
+      int last = shown.width - 1;
+      while (now[last] == before[last]) --last;
+      c0 = std::min(c0, first);
+      c1 = std::max(c1, last + 1);
+      r0 = std::min(r0, y);
+      r1 = y + 1;
+    }
+    if (r0 >= r1) return std::nullopt;
+  }
+  const std::uint8_t* const fresh = shown.indices.data();
+  std::uint8_t* const indices = indices_.data();
+  std::uint32_t* const rgb = rgb_.data();
+  for (int y = r0; y < r1; ++y) {
+    for (int i = y * shown.width + c0; i < y * shown.width + c1; ++i) {
+      indices[i] = fresh[i];
+      rgb[i] = colours[fresh[i]];
+    }
+  }
+  FindRepeatedRows(r0);
+
+  // The output pixels that take from the changed picture pixels.
+  const auto reach = [](const std::vector<Tap>& taps, int from, int to) {
+    int first = static_cast<int>(taps.size());
+    int last = -1;
+    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+      const Tap& tap = taps[static_cast<std::size_t>(i)];
+      const bool touches = (tap.first >= from && tap.first < to) ||
+                           (tap.weight != 0 && tap.second >= from && tap.second < to);
+      if (!touches) continue;
+      first = std::min(first, i);
+      last = i;
+    }
+    return std::pair{first, last + 1};
+  };
+  const auto [x0, x1] = reach(columns_, c0, c1);
+  const auto [y0, y1] = reach(rows_, r0, r1);
+  if (everything) {
+    // The black bars around the rectangle; the rectangle itself is painted below.
+    for (int y = 0; y < out.height; ++y) {
+      std::uint32_t* row = out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch;
+      if (y < rect.y || y >= rect.y + rect.height) {
+        std::fill_n(row, out.width, 0u);
+        continue;
+      }
+      std::fill_n(row, rect.x, 0u);
+      std::fill_n(row + rect.x + rect.width, out.width - rect.x - rect.width, 0u);
+    }
+  }
+  if (x0 < x1 && y0 < y1) PaintRegion(out, x0, x1, y0, y1);
+  if (everything) return PixelRect{0, 0, out.width, out.height};
+  if (x0 >= x1 || y0 >= y1) return std::nullopt;
+  return PixelRect{rect.x + x0, rect.y + y0, x1 - x0, y1 - y0};
+}
+
+void FramePainter::FindRepeatedRows(int from) {
+  const int width = picture_width_;
+  const int height = static_cast<int>(rgb_.size()) / width;
+  repeats_.resize(static_cast<std::size_t>(height));
+  for (int y = std::max(from, 0); y < height; ++y) {
+    const std::uint32_t* row = rgb_.data() + y * width;
+    const bool same = y > 0 && std::memcmp(row, row - width, static_cast<std::size_t>(width) * 4) == 0;
+    repeats_[static_cast<std::size_t>(y)] = same ? repeats_[static_cast<std::size_t>(y - 1)] : y;
+  }
+}
+
+template <typename Value, typename Whole, typename Mixed>
+void FramePainter::PaintColumns(std::uint32_t* target, const Value* values, int x0, int x1,
+                                Whole whole, Mixed mixed) {
+  // The picture columns the region's output columns take from, and where each run of
+  // equal values among them ends.
+  const int p0 = columns_[static_cast<std::size_t>(x0)].first;
+  const int p1 = std::max(columns_[static_cast<std::size_t>(x1 - 1)].first,
+                          columns_[static_cast<std::size_t>(x1 - 1)].second) + 1;
+  run_ends_[static_cast<std::size_t>(p1 - 1)] = p1;
+  for (int p = p1 - 2; p >= p0; --p) {
+    run_ends_[static_cast<std::size_t>(p)] =
+        values[p] == values[p + 1] ? run_ends_[static_cast<std::size_t>(p + 1)] : p + 1;
+  }
+  for (int x = x0; x < x1;) {
+    const Tap& column = columns_[static_cast<std::size_t>(x)];
+    const Value& left = values[column.first];
+    const Value& right = values[column.second];
+    if (column.weight != 0 && left != right) {
+      target[x++] = mixed(left, right, column.weight);
+      continue;
+    }
+    // Every output column up to the end of the run takes only this value, weighed in
+    // whatever measure: the run is one fill.
+    const int end = std::min(
+        x1, column_limits_[static_cast<std::size_t>(run_ends_[static_cast<std::size_t>(column.first)])]);
+    std::fill(target + x, target + end, whole(left));
+    x = end;
+  }
+}
+
+void FramePainter::PaintPureRow(std::uint32_t* target, const std::uint32_t* source, int x0,
+                                int x1) {
+  // One picture row weighed whole: SDL's sums are 128 times the levels, so each output
+  // pixel is the column blend of two levels with 7 bits dropped.
+  PaintColumns(
+      target, source, x0, x1, [](std::uint32_t word) { return word; },
+      [](std::uint32_t left, std::uint32_t right, int weight) {
+        return Word((Lanes(left) * static_cast<std::uint64_t>(kOne - weight) +
+                     Lanes(right) * static_cast<std::uint64_t>(weight)) >> 7);
+      });
+}
+
+void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1) {
+  const int width = picture_width_;
+  const int p0 = columns_[static_cast<std::size_t>(x0)].first;
+  const int p1 = std::max(columns_[static_cast<std::size_t>(x1 - 1)].first,
+                          columns_[static_cast<std::size_t>(x1 - 1)].second) + 1;
+  // The vertical step first, as SDL does it: each level of the upper row times
+  // 128 - weight plus the lower row's times the weight, kept whole.
+  const std::uint32_t* upper = rgb_.data() + row.first * width;
+  const std::uint32_t* lower = rgb_.data() + row.second * width;
+  for (int p = p0; p < p1; ++p) {
+    blend_[static_cast<std::size_t>(p)] =
+        Lanes(upper[p]) * static_cast<std::uint64_t>(kOne - row.weight) +
+        Lanes(lower[p]) * static_cast<std::uint64_t>(row.weight);
+  }
+  // Then across: the two columns' sums weighed again, and 14 bits of weights dropped.
+  // The sums need 22 bits, so blue and red go in 32-bit lanes and green alone.
+  PaintColumns(
+      target, blend_.data(), x0, x1, [](std::uint64_t sums) { return Word(sums >> 7); },
+      [](std::uint64_t left, std::uint64_t right, int weight) {
+        constexpr std::uint64_t kBlueRed = 0x0000FFFF0000FFFFull;
+        const auto w0 = static_cast<std::uint64_t>(kOne - weight);
+        const auto w1 = static_cast<std::uint64_t>(weight);
+        const std::uint64_t blue_red = ((left & kBlueRed) * w0 + (right & kBlueRed) * w1) >> 14;
+        const std::uint64_t green =
+            (((left >> 16) & 0xFFFF) * w0 + ((right >> 16) & 0xFFFF) * w1) >> 14;
+        return static_cast<std::uint32_t>((blue_red & 0xFF) | (green << 8) |
+                                          (((blue_red >> 32) & 0xFF) << 16));
+      });
+}
+
+void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1) {
+  const PixelRect& rect = presentation_.picture;
+  const auto row_at = [&](int y) {
+    return out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x;
+  };
+  Tap last;
+  for (int y = y0; y < y1; ++y) {
+    // Picture rows equal to the rows above them count as those rows, so that every run
+    // of output rows from the same picture content is painted once.
+    const Tap& taps = rows_[static_cast<std::size_t>(y)];
+    Tap row{repeats_[static_cast<std::size_t>(taps.first)],
+            repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
+    if (row.first == row.second) row.weight = 0;
+    if (row.weight == 0) row.second = row.first;
+    std::uint32_t* target = row_at(y);
+    if (y > y0 && row == last) {
+      std::memcpy(target + x0, row_at(y - 1) + x0, static_cast<std::size_t>(x1 - x0) * 4);
+      continue;
+    }
+    last = row;
+    if (row.weight == 0) {
+      PaintPureRow(target, rgb_.data() + row.first * picture_width_, x0, x1);
+    } else {
+      PaintBlendedRow(target, row, x0, x1);
+    }
+  }
+}
+
+}  // namespace taverin::host::sdl

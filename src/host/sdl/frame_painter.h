@@ -1,0 +1,80 @@
+// Paints the shown picture into the window's pixels in one pass, only where it changed,
+// with exactly the pixels of the renderer pipeline it replaces.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/sdl/presentation.h"
+#include "screen/screen.h"
+
+namespace taverin::host::sdl {
+
+// 32-bit pixels 0x00RRGGBB, `pitch` pixels from one row to the next.
+struct OutputPixels {
+  std::uint32_t* pixels = nullptr;
+  int pitch = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Where one output row or column takes its colour from: two picture rows or columns and
+// the weight of the second, out of 128.
+struct Tap {
+  int first = 0;
+  int second = 0;
+  int weight = 0;
+  friend bool operator==(const Tap&, const Tap&) = default;
+};
+
+// The taps of the `out` output pixels along one axis of a picture of `picture` pixels
+// shown through a target of `target` pixels: SDL's nearest stretch of the picture to the
+// target (16.16 steps from the centre of the first pixel), then its linear stretch of
+// the target to the output (16.16 steps, 7-bit weights, edges clamped). A tap whose
+// two sources are one picture pixel has weight 0.
+std::vector<Tap> AxisTaps(int picture, int target, int out);
+
+// Whether everything must be painted (the output was resized or lost) or only changes.
+enum class Redraw { kChanges, kEverything };
+
+class FramePainter {
+ public:
+  // Paints the display, with the text cursor when `cursor_on`: the picture in the 4:3
+  // rectangle and, on a full redraw, the black bars around it. Returns the rectangle of
+  // the output that changed; none when nothing did.
+  std::optional<PixelRect> Paint(const screen::Display& display, bool cursor_on,
+                                 const OutputPixels& out, Redraw redraw);
+
+ private:
+  // Notes, from picture row `from` down, the first row of each run of equal rows.
+  void FindRepeatedRows(int from);
+  // Paints columns [x0, x1) and rows [y0, y1) of the 4:3 rectangle.
+  void PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1);
+  // One output row from one picture row, or from two in the measure of `row`.
+  void PaintPureRow(std::uint32_t* target, const std::uint32_t* source, int x0, int x1);
+  void PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
+  // Output columns [x0, x1) of one row from a value per picture column: `whole` makes
+  // the pixel of one value, `mixed` of two in a measure. Runs of equal values are fills.
+  template <typename Value, typename Whole, typename Mixed>
+  void PaintColumns(std::uint32_t* target, const Value* values, int x0, int x1, Whole whole,
+                    Mixed mixed);
+
+  int picture_width_ = 0;
+  int out_width_ = 0;
+  int out_height_ = 0;
+  Presentation presentation_;
+  std::array<std::uint32_t, 256> colours_{};
+  std::vector<std::uint8_t> indices_;  // the picture painted last
+  std::vector<std::uint32_t> rgb_;     // the same as 0x00RRGGBB words
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  std::vector<int> repeats_;           // per picture row, the first row of its run of equal rows
+  std::vector<std::uint64_t> blend_;  // one output row's picture row blend, per column
+  std::vector<int> run_ends_;         // per picture column, the end of its run of equal values
+  std::vector<int> column_limits_;    // per picture column, the first output column using it
+                                      // or a later one
+};
+
+}  // namespace taverin::host::sdl
