@@ -34,14 +34,8 @@ struct Program {
   std::vector<screen::Display> key_waits;
 };
 
-// A row of the text screen without its trailing blanks.
-std::string TextRow(const screen::Display& display, int row) {
-  std::string text;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
-    text += static_cast<char>(display.CharAt(row, column));
-  }
-  return text.substr(0, text.find_last_not_of(' ') + 1);
-}
+// TextRow(display, row): a row of the text screen without its trailing blanks.
+constexpr auto& TextRow = taverin::testing::CharRow;
 
 TEST(StartUp, AsksForTheVideoTypeAndIgnoresOtherKeys) {
   Program program;
