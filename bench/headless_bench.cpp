@@ -47,7 +47,10 @@ void BM_HeadlessTwoPlayerGame(benchmark::State& state) {
     auto& script = std::get<host::headless::Script>(parsed);
     const int status = host::headless::RunHeadless(
         std::move(script), 12 * 3600 * 100 * screen::kMomentsPerHundredth,
-        screen::Adapter::kVga, [](screen::Screen& s) { game::StartUp(s); });
+        [](host::Host& host) {
+          return screen::RunProgram(host, screen::Adapter::kVga,
+                                    [](screen::Screen& s) { game::StartUp(s); });
+        });
     benchmark::DoNotOptimize(status);
   }
 }

@@ -6,7 +6,7 @@
 
 namespace taverin::host::sdl {
 
-int OpenWindow(screen::Adapter, const std::function<void(screen::Screen&)>&) {
+int OpenWindow(const Runner&) {
   std::fputs("taverin: this build has no window\n", stderr);
   return 1;
 }

@@ -66,7 +66,7 @@ void BM_FullFrame(benchmark::State& state) {
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
   for (auto _ : state) {
-    output.painter.Paint(screen, false, output.Pixels(), Redraw::kEverything);
+    output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
     benchmark::DoNotOptimize(output.pixels.data());
   }
   output.SetBytes(state);
@@ -95,7 +95,7 @@ void BM_FullFrameRendererPipelineBefore(benchmark::State& state) {
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
-  for (auto _ : state) benchmark::DoNotOptimize(&pipeline.Frame(screen, false));
+  for (auto _ : state) benchmark::DoNotOptimize(&pipeline.Frame(screen.Shown(), false));
   output.SetBytes(state);
 }
 
@@ -107,12 +107,12 @@ void ChangedFrames(benchmark::State& state, const std::function<void(screen::Scr
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   setup(screen);
-  output.painter.Paint(screen, false, output.Pixels(), Redraw::kEverything);
+  output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
   bool phase = false;
   for (auto _ : state) {
     phase = !phase;
     const bool cursor = change(screen, phase);
-    output.painter.Paint(screen, cursor, output.Pixels(), Redraw::kChanges);
+    output.painter.Paint(screen.Shown(), cursor, output.Pixels(), Redraw::kChanges);
     benchmark::DoNotOptimize(output.pixels.data());
   }
 }

@@ -13,8 +13,8 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
+#include "host/host.h"
 #include "host/sdl/window_loader.h"
-#include "screen/moment.h"
 #include "screen/screen.h"
 
 namespace {
@@ -22,6 +22,11 @@ namespace {
 using namespace taverin;
 
 void Program(screen::Screen& screen) { game::StartUp(screen); }
+
+// The layer with the game on it, for whichever host carries the run.
+host::Runner GameOn(screen::Adapter adapter) {
+  return [adapter](host::Host& host) { return screen::RunProgram(host, adapter, Program); };
+}
 
 int RunHeadless(const cli::Options& options) {
   auto text = host::headless::ReadScriptText(options.script);
@@ -37,7 +42,7 @@ int RunHeadless(const cli::Options& options) {
   }
   return host::headless::RunHeadless(std::get<host::headless::Script>(std::move(parsed)),
                                      options.start_hundredths * screen::kMomentsPerHundredth,
-                                     options.adapter, Program);
+                                     GameOn(options.adapter));
 }
 
 // Prints the text of --help or --version. A write that fails (a full disk, a pipe whose
@@ -74,5 +79,5 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.headless) return RunHeadless(options);
-  return host::sdl::OpenWindow(options.adapter, Program);
+  return host::sdl::OpenWindow(GameOn(options.adapter));
 }

@@ -13,5 +13,7 @@ void Program(taverin::screen::Screen& screen) { taverin::game::StartUp(screen); 
 
 // Called by the page to play, once at load and again after every end: the exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int taverin_run() {
-  return taverin::host::web::RunPage(taverin::screen::Adapter::kVga, Program);
+  return taverin::host::web::RunPage([](taverin::host::Host& host) {
+    return taverin::screen::RunProgram(host, taverin::screen::Adapter::kVga, Program);
+  });
 }

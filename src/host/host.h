@@ -3,21 +3,25 @@
 // The layer owns the picture, the key queue and every rule about them; a host only
 // carries key presses in, time forward and the picture out. Every wait and every look
 // at the keyboard goes through these calls, and they are the only places where the
-// program may be suspended.
+// program may be suspended. The layer includes this header and the two beside it (the
+// moment, the display); a host includes them and never the layer's own.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
-#include "screen/moment.h"
-
-namespace taverin::screen {
-class Display;
-}  // namespace taverin::screen
+#include "host/display.h"
+#include "host/moment.h"
 
 namespace taverin::host {
 
-using screen::Moment;
+// Thrown to end the run with an exit status: by the layer when the program ends, by a
+// host when the run must end (the window closed, the script ran out). Only the one
+// that runs the program (RunProgram, or a test standing in for it) catches it.
+struct ProgramEnd {
+  int status = 0;
+};
 
 // One key press as the PC keyboard delivered it: the character code and the scan code.
 // A character code of 0, 0xE0 or 0xF0 marks an extended key, known by its scan code.
@@ -45,7 +49,7 @@ class Host {
 
   // Called once by the layer before anything else: what to show and where keys go.
   // Both outlive the host's use of them.
-  virtual void Attach(const screen::Display& display, KeySink& keys) = 0;
+  virtual void Attach(const Display& display, KeySink& keys) = 0;
 
   // The current moment on the host's clock (see moment.h). It does not go backwards
   // within a run, except by whole days after tens of thousands of days of a virtual
@@ -55,21 +59,25 @@ class Host {
 
   // Hands to the layer everything due by Now(): key presses into the sink and, for a
   // scripted host, its shots. The layer calls it at the start of every keyboard
-  // operation. May end the program by throwing screen::ProgramEnd.
+  // operation. May end the program by throwing ProgramEnd.
   virtual void Deliver() = 0;
 
   // Lets time pass until `until` (no limit when empty) or until a key press has been
   // queued, whichever comes first, delivering everything that falls due on the way.
   // Returns true when it returned because a key press was queued.
-  // May end the program by throwing screen::ProgramEnd.
+  // May end the program by throwing ProgramEnd.
   virtual bool Wait(std::optional<Moment> until) = 0;
 
   // Called at the end of every PollKey: the time one look at the keyboard takes.
   // `idle` is true when this PollKey found no key and the layer call before it was a
   // PollKey that found no key either: the caller is polling an empty keyboard, so the
   // host may block until input arrives or skip ahead in time, provided nothing the
-  // program can see changes. May end the program by throwing screen::ProgramEnd.
+  // program can see changes. May end the program by throwing ProgramEnd.
   virtual void AfterPoll(bool idle) = 0;
 };
+
+// Runs the program on `host` until it ends and returns its exit status: the layer and
+// the program on it, as the program's entry hands them to the host that carries the run.
+using Runner = std::function<int(Host& host)>;
 
 }  // namespace taverin::host

@@ -10,17 +10,17 @@
 namespace taverin::screen {
 
 void Screen::RequireGraphics(std::string_view place) {
-  if (mode_ == 0) Fail(kIllegalFunctionCall, place);
+  if (display_.Mode() == 0) Fail(kIllegalFunctionCall, place);
 }
 
 int Screen::MaskColour(int colour) const {
   // Two's complement: the low bits are the colour modulo the number of colours.
-  return colour & (mode_ == 13 ? 0xFF : 0x0F);
+  return colour & (display_.Mode() == 13 ? 0xFF : 0x0F);
 }
 
 void Screen::Plot(std::int64_t x, std::int64_t y, int colour) {
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
+  display_.Pixels()[static_cast<std::size_t>(y * kWidth + x)] = static_cast<std::uint8_t>(colour);
 }
 
 void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
@@ -146,14 +146,14 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   const auto paint_colour = static_cast<std::uint8_t>(MaskColour(paint));
   const auto border_colour = static_cast<std::uint8_t>(MaskColour(border.value_or(paint)));
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  if (pixels_[y * kWidth + x] == border_colour) return;
+  if (display_.Pixels()[y * kWidth + x] == border_colour) return;
 
   // Pixels already painted by this fill carry its mark: a pixel that had the paint
   // colour before is still part of the region and must be passed through, once. A new
   // mark for every fill leaves the marks of the fills before behind without clearing
   // them, so a fill costs the pixels it touches, not the screen's size.
   const std::uint16_t mark = NextFillMark();
-  std::uint8_t* const pixels = pixels_.data();
+  std::uint8_t* const pixels = display_.Pixels().data();
   std::uint16_t* const marks = fill_marks_.data();
   const auto open = [&](int index) {
     return pixels[index] != border_colour && marks[index] != mark;
@@ -219,7 +219,7 @@ int Screen::ReadPixel(int x, int y) {
   BeginCall();
   RequireGraphics("ReadPixel");
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return -1;
-  return pixels_[y * kWidth + x];
+  return display_.Pixels()[y * kWidth + x];
 }
 
 }  // namespace taverin::screen

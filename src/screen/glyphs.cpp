@@ -14,13 +14,19 @@ constexpr std::array<std::array<std::uint8_t, 8>, kLastGlyph - kFirstGlyph + 1> 
 #include "screen/glyphs.inc"
 }};
 
-constexpr std::array<std::uint8_t, 8> kBlank{};
+// Every code outside 32 to 126 has a blank glyph.
+constexpr host::Font MakeFont() {
+  host::Font font{};
+  for (int code = kFirstGlyph; code <= kLastGlyph; ++code) font[code] = kGlyphs[code - kFirstGlyph];
+  return font;
+}
+
+constexpr host::Font kFont = MakeFont();
 
 }  // namespace
 
-const std::array<std::uint8_t, 8>& Glyph(std::uint8_t code) {
-  if (code < kFirstGlyph || code > kLastGlyph) return kBlank;
-  return kGlyphs[code - kFirstGlyph];
-}
+const host::GlyphRows& Glyph(std::uint8_t code) { return kFont[code]; }
+
+const host::Font& RomFont() { return kFont; }
 
 }  // namespace taverin::screen

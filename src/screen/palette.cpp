@@ -59,9 +59,4 @@ constexpr std::array<Rgb, 256> kVga = MakeVga();
 std::span<const Rgb, 16> EgaPalette() { return kEga; }
 std::span<const Rgb, 256> VgaPalette() { return kVga; }
 
-std::span<const Rgb> Display::Palette() const {
-  if (mode_ == 13) return kVga;
-  return kEga;
-}
-
 }  // namespace taverin::screen

@@ -14,50 +14,29 @@ namespace {
 // The rows that scroll; row 25 lies below them and is reached only by moving there.
 constexpr int kTextAreaRows = 24;
 constexpr std::uint8_t kBlankCell = ' ';
-constexpr int kTextModeForeground = 7;
 
-// Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
-// wide: the glyph's pixels in `colour`, the rest of the cell 0.
-void PaintGlyph(std::uint8_t* cell, int width, std::uint8_t code, std::uint8_t colour) {
-  const auto& glyph = Glyph(code);
-  for (int line = 0; line < 8; ++line) {
-    std::uint8_t* pixel = cell + static_cast<std::size_t>(line) * width;
-    for (int bit = 0; bit < 8; ++bit) pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
-  }
+// The palette a mode shows: the text mode and mode 7 the 16 EGA colours.
+std::span<const Rgb> PaletteOf(int mode) {
+  if (mode == 13) return VgaPalette();
+  return EgaPalette();
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> Display::TextPicture() const {
-  const int width = columns_ * 8;
-  std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
-  for (int row = 1; row <= kTextRows; ++row) {
-    for (int column = 1; column <= columns_; ++column) {
-      std::uint8_t* cell =
-          &picture[static_cast<std::size_t>((row - 1) * 8) * width + (column - 1) * 8];
-      PaintGlyph(cell, width, CharAt(row, column), kTextModeForeground);
-    }
-  }
-  return picture;
-}
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
 void Screen::Keys::Point(int x, int y) { screen_.pointer_ = PointerPress{x, y, 0}; }
 
-Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {
-  text_.fill(kBlankCell);
-}
+Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {}
 
-void Screen::Touch() { ++generation_; }
+void Screen::Touch() { display_.Touch(); }
 
 void Screen::BeginCall() { last_call_was_empty_poll_ = false; }
 
 void Screen::BlankScreen() {
-  pixels_.fill(0);
-  text_.fill(kBlankCell);
-  cursor_row_ = 1;
-  cursor_column_ = 1;
+  display_.Pixels().fill(0);
+  display_.TextCells().fill(kBlankCell);
+  display_.SetCursor(1, 1);
   Touch();
 }
 
@@ -73,23 +52,25 @@ void Screen::SetScreenMode(int mode, std::optional<int> colour_switch,
   if (active_page.value_or(0) != 0 || visible_page.value_or(0) != 0) {
     Fail(kIllegalFunctionCall, kPlace);
   }
+  // The text mode keeps its grid's columns; every change of mode starts with 40.
+  int columns = display_.TextColumns();
   if (mode == 0) {
     colour_burst_ = colour_switch.value_or(1) != 0;
-    if (mode_ != 0) columns_ = 40;
+    if (display_.Mode() != 0) columns = 40;
   } else {
-    columns_ = 40;
+    columns = 40;
   }
-  mode_ = mode;
+  display_.SetMode(mode, columns, PaletteOf(mode));
   BlankScreen();
-  text_colour_ = mode == 0 ? kTextModeForeground : 15;
+  text_colour_ = mode == 0 ? host::kTextModeForeground : 15;
 }
 
 void Screen::SetTextGrid(int columns, int rows) {
   BeginCall();
-  if (mode_ != 0 || (columns != 40 && columns != 80) || rows != kTextRows) {
+  if (display_.Mode() != 0 || (columns != 40 && columns != 80) || rows != kTextRows) {
     Fail(kIllegalFunctionCall, "SetTextGrid");
   }
-  columns_ = columns;
+  display_.SetMode(0, columns, PaletteOf(0));
   BlankScreen();
 }
 
@@ -100,24 +81,24 @@ void Screen::ClearScreen() {
 
 void Screen::MoveTextCursor(int row, int column) {
   BeginCall();
-  if (row < 1 || row > kTextRows || column < 1 || column > columns_) {
+  if (row < 1 || row > kTextRows || column < 1 || column > display_.TextColumns()) {
     Fail(kIllegalFunctionCall, "MoveTextCursor");
   }
-  cursor_row_ = row;
-  cursor_column_ = column;
+  display_.SetCursor(row, column);
   Touch();
 }
 
 void Screen::ShowTextCursor() {
   BeginCall();
-  cursor_visible_ = true;
+  display_.ShowCursor();
   Touch();
 }
 
 void Screen::SetTextColor(int colour) {
   BeginCall();
   // The text mode's attributes: 16 foreground colours, plus 16 blinking ones.
-  const int colours = mode_ == 13 ? 256 : mode_ == 7 ? 16 : 32;
+  const int mode = display_.Mode();
+  const int colours = mode == 13 ? 256 : mode == 7 ? 16 : 32;
   if (colour < 0 || colour >= colours) Fail(kIllegalFunctionCall, "SetTextColor");
   text_colour_ = colour;
 }
@@ -143,9 +124,10 @@ void Screen::PrintNumber(std::int16_t number) {
 }
 
 void Screen::PrintText(std::string_view text) {
-  const auto room = static_cast<std::size_t>(columns_ + 1 - cursor_column_);
+  const int column = display_.CursorColumn();
+  const auto room = static_cast<std::size_t>(display_.TextColumns() + 1 - column);
   // A text that does not fit the rest of the row starts on a fresh row.
-  if (text.size() > room && cursor_column_ != 1) LineEnd();
+  if (text.size() > room && column != 1) LineEnd();
   for (const char character : text) PutCharacter(static_cast<std::uint8_t>(character));
   Touch();
 }
@@ -153,39 +135,41 @@ void Screen::PrintText(std::string_view text) {
 void Screen::PutCharacter(std::uint8_t code) {
   // A character printed in the last column leaves the cursor beyond the row's end; the
   // row only wraps when another character follows.
-  if (cursor_column_ > columns_) LineEnd();
-  if (mode_ == 0) {
-    text_[(cursor_row_ - 1) * kMaxTextColumns + (cursor_column_ - 1)] = code;
+  if (display_.CursorColumn() > display_.TextColumns()) LineEnd();
+  const int row = display_.CursorRow();
+  const int column = display_.CursorColumn();
+  if (display_.Mode() == 0) {
+    display_.TextCells()[(row - 1) * kMaxTextColumns + (column - 1)] = code;
   } else {
-    std::uint8_t* cell = &pixels_[(cursor_row_ - 1) * 8 * kWidth + (cursor_column_ - 1) * 8];
-    PaintGlyph(cell, kWidth, code, static_cast<std::uint8_t>(text_colour_));
+    std::uint8_t* cell = &display_.Pixels()[(row - 1) * 8 * kWidth + (column - 1) * 8];
+    host::PaintGlyph(cell, kWidth, Glyph(code), static_cast<std::uint8_t>(text_colour_));
   }
-  ++cursor_column_;
+  display_.SetCursor(row, column + 1);
   Touch();
 }
 
 void Screen::LineEnd() {
-  if (cursor_row_ >= kTextAreaRows) {
+  int row = display_.CursorRow();
+  if (row >= kTextAreaRows) {
     ScrollTextArea();
-    cursor_row_ = kTextAreaRows;
+    row = kTextAreaRows;
   } else {
-    ++cursor_row_;
+    ++row;
   }
-  cursor_column_ = 1;
+  display_.SetCursor(row, 1);
   Touch();
 }
 
 void Screen::ScrollTextArea() {
-  if (mode_ == 0) {
-    std::memmove(text_.data(), text_.data() + kMaxTextColumns,
-                 (kTextAreaRows - 1) * kMaxTextColumns);
-    std::fill_n(text_.data() + (kTextAreaRows - 1) * kMaxTextColumns, kMaxTextColumns,
-                kBlankCell);
+  if (display_.Mode() == 0) {
+    std::uint8_t* const cells = display_.TextCells().data();
+    std::memmove(cells, cells + kMaxTextColumns, (kTextAreaRows - 1) * kMaxTextColumns);
+    std::fill_n(cells + (kTextAreaRows - 1) * kMaxTextColumns, kMaxTextColumns, kBlankCell);
   } else {
     constexpr int kRowPixels = 8 * kWidth;
-    std::memmove(pixels_.data(), pixels_.data() + kRowPixels,
-                 (kTextAreaRows - 1) * kRowPixels);
-    std::fill_n(pixels_.data() + (kTextAreaRows - 1) * kRowPixels, kRowPixels, 0);
+    std::uint8_t* const pixels = display_.Pixels().data();
+    std::memmove(pixels, pixels + kRowPixels, (kTextAreaRows - 1) * kRowPixels);
+    std::fill_n(pixels + (kTextAreaRows - 1) * kRowPixels, kRowPixels, 0);
   }
   Touch();
 }
@@ -213,7 +197,7 @@ bool Screen::Steered() {
     pointer_.reset();
     return false;
   }
-  const Steer steer = steering_(*this, pointer_->x, pointer_->y);
+  const Steer steer = steering_(display_, pointer_->x, pointer_->y);
   switch (steer.kind) {
     case Steer::Kind::kHold:
       return false;
@@ -272,7 +256,7 @@ void Screen::Terminate() {
 // screen until the user has pressed a key.
 void Screen::Fail(std::string_view message, std::string_view place) {
   BeginCall();
-  failing_ = true;
+  display_.SetStatusIfClosed(kFailureStatus);
   Touch();
   LineEnd();
   std::string line(message);
@@ -288,7 +272,7 @@ void Screen::Fail(std::string_view message, std::string_view place) {
   while (queue_count_ == 0) host_.Wait(std::nullopt);
   TakeKey();
   LineEnd();
-  failing_ = false;
+  display_.SetStatusIfClosed(0);
   throw ProgramEnd{kFailureStatus};
 }
 
@@ -296,7 +280,7 @@ int RunProgram(host::Host& host, Adapter adapter,
                const std::function<void(Screen&)>& program) {
   Screen screen(host, adapter);
   try {
-    host.Attach(screen, screen.KeyInput());
+    host.Attach(screen.Shown(), screen.KeyInput());
     program(screen);
   } catch (const ProgramEnd& end) {
     return end.status;

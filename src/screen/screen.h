@@ -22,14 +22,26 @@
 #include <vector>
 
 #include "host/host.h"
-#include "screen/moment.h"
 
 namespace taverin::screen {
 
-inline constexpr int kWidth = 320;
-inline constexpr int kHeight = 200;
-inline constexpr int kTextRows = 25;
-inline constexpr int kMaxTextColumns = 80;
+// The moments, the display and the end of a run are what the layer and its hosts share;
+// the layer uses them under its own names.
+using host::Display;
+using host::Moment;
+using host::ProgramEnd;
+using host::Rgb;
+using host::kHeight;
+using host::kMaxTextColumns;
+using host::kMomentsPerDay;
+using host::kMomentsPerHundredth;
+using host::kMomentsPerMillisecond;
+using host::kMomentsPerSecond;
+using host::kMomentsPerTick;
+using host::kTextRows;
+using host::kWidth;
+using host::NextTickAfter;
+using host::NthTickAfter;
 
 // The exit status of a run that the layer's failure path ended.
 inline constexpr int kFailureStatus = 3;
@@ -37,76 +49,19 @@ inline constexpr int kFailureStatus = 3;
 // The display adapter the layer stands for: EGA shows modes 0 and 7, VGA also mode 13.
 enum class Adapter { kEga, kVga };
 
-// A palette entry as levels of red, green and blue on the 0 to 63 scale.
-struct Rgb {
-  std::uint8_t red = 0;
-  std::uint8_t green = 0;
-  std::uint8_t blue = 0;
-};
-
-// Thrown to end the program; only RunProgram (or a test standing in for it) catches it.
-struct ProgramEnd {
-  int status = 0;
-};
-
 // The 16-colour palette of the EGA mode and text mode, and the 256-colour VGA palette.
 std::span<const Rgb, 16> EgaPalette();
 std::span<const Rgb, 256> VgaPalette();
 
 // The 8 by 8 glyph of a character code: one byte per pixel row from the top, the most
 // significant bit leftmost. Codes outside 32 to 126 give a blank glyph.
-const std::array<std::uint8_t, 8>& Glyph(std::uint8_t code);
+const host::GlyphRows& Glyph(std::uint8_t code);
+// The glyphs of all 256 codes: the font every mode prints with.
+const host::Font& RomFont();
 
-// What the screen shows, for the hosts that present it or write it to a file.
-class Display {
- public:
-  // 0 (text), 7 (EGA graphics) or 13 (VGA graphics).
-  int Mode() const { return mode_; }
-  bool IsGraphics() const { return mode_ != 0; }
-  // Columns of the text grid: 40 or 80 in the text mode, 40 in the graphics modes.
-  int TextColumns() const { return columns_; }
-
-  // Graphics modes: the colour index of every pixel, row by row from the top.
-  const std::array<std::uint8_t, kWidth * kHeight>& Pixels() const { return pixels_; }
-  // The palette of the current graphics mode (16 or 256 entries); in the text mode the
-  // 16 EGA colours.
-  std::span<const Rgb> Palette() const;
-
-  // Text mode: the character in a cell, row 1 to 25, column 1 to TextColumns(). A blank
-  // cell holds a space (32).
-  std::uint8_t CharAt(int row, int column) const {
-    return text_[(row - 1) * kMaxTextColumns + (column - 1)];
-  }
-  // Text mode: the text-mode picture, 8 by 8 cells with the glyphs in colour 7 on 0,
-  // TextColumns() * 8 by 200 colour indices, without the cursor.
-  std::vector<std::uint8_t> TextPicture() const;
-
-  // The text cursor: its cell (a column one past the last means "beyond the row's
-  // end") and whether the blinking cursor is to be shown in the text mode.
-  int CursorRow() const { return cursor_row_; }
-  int CursorColumn() const { return cursor_column_; }
-  bool CursorVisible() const { return cursor_visible_; }
-
-  // Grows with every change of what the screen shows, so a host can tell whether the
-  // picture needs presenting again.
-  std::uint64_t Generation() const { return generation_; }
-
-  // The exit status if the user closed the window now: the failure status while the
-  // layer's failure message waits for its key, otherwise 0.
-  int StatusIfClosed() const { return failing_ ? kFailureStatus : 0; }
-
- protected:
-  int mode_ = 0;
-  int columns_ = 80;
-  bool colour_burst_ = true;
-  std::array<std::uint8_t, kWidth * kHeight> pixels_{};
-  std::array<std::uint8_t, kTextRows * kMaxTextColumns> text_{};
-  int cursor_row_ = 1;
-  int cursor_column_ = 1;
-  bool cursor_visible_ = false;
-  std::uint64_t generation_ = 0;
-  bool failing_ = false;
-};
+namespace testing {
+class ScreenProbe;
+}  // namespace testing
 
 // What the program's steering function answers for a pointer press (see SetSteering).
 struct Steer {
@@ -125,11 +80,14 @@ struct Steer {
 using Steering = std::function<Steer(const Display& display, int x, int y)>;
 
 // The operations of the layer. One Screen is one run of the program on one host.
-class Screen : public Display {
+class Screen {
  public:
   Screen(host::Host& host, Adapter adapter);
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
+
+  // What the screen shows now, as its host sees it.
+  const Display& Shown() const { return display_; }
 
   // Modes and text.
   // Omitted arguments are std::nullopt.
@@ -175,11 +133,6 @@ class Screen : public Display {
   // Where the host queues key presses; RunProgram hands it to the host with Attach.
   host::KeySink& KeyInput() { return keys_; }
 
-  // The random seed (24 bits), for tests.
-  std::uint32_t Seed() const { return seed_; }
-  // The number of waiting keys, for tests.
-  int WaitingKeys() const { return queue_count_; }
-
   // The most runs the last FloodFill's queue held at one time, for tests and measurements.
   int LastFillPeakRuns() const { return fill_peak_runs_; }
 
@@ -192,6 +145,9 @@ class Screen : public Display {
   static constexpr int kKeyQueueSize = 15;
 
  private:
+  // Tests read the random seed and the key queue through it.
+  friend class testing::ScreenProbe;
+
   // The sink the host queues key presses into.
   class Keys : public host::KeySink {
    public:
@@ -244,6 +200,9 @@ class Screen : public Display {
   Keys keys_{*this};
   host::Host& host_;
   Adapter adapter_;
+  Display display_{RomFont(), EgaPalette()};
+  // The colour switch of the text mode (no picture of the layer shows it).
+  bool colour_burst_ = true;
   int text_colour_ = 7;
   std::uint32_t seed_ = 327680;
   std::array<host::KeyPress, kKeyQueueSize> queue_{};

@@ -22,10 +22,10 @@ TEST(BoardCheck, PassesTheBoardsTheGameDraws) {
     GameRig rig(vga);
     // At the players prompt, before DiscCount is set.
     std::string at_prompt = "not checked";
-    rig.host.OnKeyWait([&] { at_prompt = CheckLiveBoard(rig.screen, rig.game); });
+    rig.host.OnKeyWait([&] { at_prompt = CheckLiveBoard(rig.screen.Shown(), rig.game); });
     game::testing::StartGame(rig, 2);
     EXPECT_EQ(at_prompt, "");
-    EXPECT_EQ(CheckLiveBoard(rig.screen, rig.game), "");
+    EXPECT_EQ(CheckLiveBoard(rig.screen.Shown(), rig.game), "");
 
     // Discs everywhere, the cursor on an edge square and Red to move.
     game::testing::LayOut(rig, {"BRBRBRBRBR", "R........B", "B........R", "R........B",
@@ -41,7 +41,7 @@ TEST(BoardCheck, PassesTheBoardsTheGameDraws) {
       rig.screen.DrawBox(rig.game.CursorX1, rig.game.CursorY1, rig.game.CursorX2,
                          rig.game.CursorY2, kBlack);
     }
-    EXPECT_EQ(CheckLiveBoard(rig.screen, rig.game), "");
+    EXPECT_EQ(CheckLiveBoard(rig.screen.Shown(), rig.game), "");
   }
 }
 
@@ -97,8 +97,8 @@ TEST(BoardCheck, NamesEachKindOfBrokenBoard) {
     GameRig rig;
     game::testing::StartGame(rig, 2);
     broken.break_it(rig);
-    EXPECT_NE(CheckLiveBoard(rig.screen, rig.game).find(broken.named), std::string::npos)
-        << CheckLiveBoard(rig.screen, rig.game);
+    EXPECT_NE(CheckLiveBoard(rig.screen.Shown(), rig.game).find(broken.named), std::string::npos)
+        << CheckLiveBoard(rig.screen.Shown(), rig.game);
   }
 }
 

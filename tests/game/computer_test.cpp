@@ -25,7 +25,7 @@ struct Draw {
 class DrawPredictor {
  public:
   explicit DrawPredictor(Moment start) : host_(start), screen_(host_, screen::Adapter::kVga) {
-    host_.Attach(screen_, screen_.KeyInput());
+    host_.Attach(screen_.Shown(), screen_.KeyInput());
   }
 
   Draw Next() {
@@ -121,10 +121,10 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
   std::optional<std::array<std::uint8_t, screen::kWidth * screen::kHeight>> at_first_poll;
   rig.host.OnPoll([&] {
     if (!at_first_poll) {
-      at_first_poll = rig.screen.Pixels();
-      EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
+      at_first_poll = rig.screen.Shown().Pixels();
+      EXPECT_EQ(TextAt(rig.screen.Shown(), 9, 31, 9, kYellow), "COMPUTING");
     }
-    EXPECT_EQ(rig.screen.Pixels(), *at_first_poll) << "poll " << rig.host.Polls();
+    EXPECT_EQ(rig.screen.Shown().Pixels(), *at_first_poll) << "poll " << rig.host.Polls();
   });
   rig.host.RecordPauses(true);
   const int polls_before = rig.host.Polls();
@@ -140,13 +140,13 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
   EXPECT_EQ(rig.screen.RandomFraction(), replay.NextFraction());
   if (first_legal != 0) {
     const Draw& draw = draws[static_cast<std::size_t>(first_legal - 1)];
-    EXPECT_EQ(ReadPosition(rig.screen),
+    EXPECT_EQ(ReadPosition(rig.screen.Shown()),
               *ReferenceMove(c.position, draw.column, draw.row, 'R'));
     EXPECT_EQ(rig.game.MoveMade, 1);
     EXPECT_EQ(rig.game.DiscCount, 5);
     EXPECT_TRUE(rig.host.Pauses().empty());
   } else {
-    EXPECT_EQ(ReadPosition(rig.screen), c.position);
+    EXPECT_EQ(ReadPosition(rig.screen.Shown()), c.position);
     EXPECT_EQ(rig.game.MoveMade, -1);
     // "  PASS!  " stands for one second, 250 attempts of 1 ms after the turn began,
     // while the indicator is still Red.
@@ -160,12 +160,12 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
   }
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
   EXPECT_EQ(rig.game.OtherColor, kRed);
-  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
-  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
+  EXPECT_EQ(PixelAt(rig.screen.Shown(), kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen.Shown(), 9, 31, 10));
   EXPECT_EQ(rig.game.CursorX1, LeftEdge(7));
   EXPECT_EQ(rig.game.CursorY1, TopEdge(8));
   // The cursor box was not touched.
-  EXPECT_EQ(CheckBoardInside(rig.screen, ReadPosition(rig.screen), 5, 5), "");
+  EXPECT_EQ(CheckBoardInside(rig.screen.Shown(), ReadPosition(rig.screen.Shown()), 5, 5), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Computer, ComputerTurnCase, ::testing::ValuesIn(kTurnCases),
@@ -191,10 +191,10 @@ TEST(ComputerLastDisc, HundredthDiscEndsTheTurnInTheFinalCount) {
 
   EXPECT_EQ(rig.host.Polls() - polls_before, attempts);
   EXPECT_EQ(rig.game.DiscCount, 100);
-  EXPECT_EQ(ReadPosition(rig.screen), *ReferenceMove(position, 10, 10, 'R'));
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), *ReferenceMove(position, 10, 10, 'R'));
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
-  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
-  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
+  EXPECT_EQ(PixelAt(rig.screen.Shown(), kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen.Shown(), 9, 31, 10));
 }
 
 // Esc is read at the start of an attempt, one waiting key per attempt; the turn ends
@@ -225,8 +225,8 @@ TEST(ComputerEsc, EndsTheTurnForTheFinalCount) {
 
     EXPECT_EQ(rig.host.Polls() - polls_before, c.polls);
     EXPECT_EQ(rig.game.LastKey, kEscKey);
-    EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
-    EXPECT_EQ(rig.screen.WaitingKeys(), c.esc_after == 0 ? 1 : 0);
+    EXPECT_EQ(TextAt(rig.screen.Shown(), 9, 31, 9, kYellow), "COMPUTING");
+    EXPECT_EQ(ScreenProbe::WaitingKeys(rig.screen), c.esc_after == 0 ? 1 : 0);
     EXPECT_EQ(rig.game.CurrentColor, kRed);
   }
 }

@@ -43,7 +43,7 @@ TEST_P(FinalCount, ShowsBothCountsAndTheResult) {
   LayOut(rig, c.position, kBlue);
   std::optional<screen::Display> prompt;
   rig.host.OnKeyWait([&] {
-    if (!prompt) prompt = rig.screen;
+    if (!prompt) prompt = rig.screen.Shown();
   });
   rig.host.TypeText("n");
 
@@ -85,11 +85,11 @@ TEST(FinalCountAfterEsc, ComputingStaysBetweenFinalAndScore) {
   rig.screen.PrintLine("COMPUTING");
   rig.host.TypeText("N");
   EXPECT_EQ(FinalScore(rig.game), Step::kExitToSystem);
-  EXPECT_EQ(TextAt(rig.screen, 8, 33, 5, kGreen), "FINAL");
-  EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
-  EXPECT_EQ(TextAt(rig.screen, 10, 33, 5, kGreen), "SCORE");
-  EXPECT_EQ(TextAt(rig.screen, 13, 36, 3, kWhite), " 2 ");
-  EXPECT_EQ(TextAt(rig.screen, 19, 31, 10, kYellow), "IT'S A TIE");
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 8, 33, 5, kGreen), "FINAL");
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 9, 31, 9, kYellow), "COMPUTING");
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 10, 33, 5, kGreen), "SCORE");
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 13, 36, 3, kWhite), " 2 ");
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 19, 31, 10, kYellow), "IT'S A TIE");
 }
 
 // Only Y, y, N and n answer; Y clears the screen for the next game.
@@ -113,11 +113,11 @@ TEST(ReplayPrompt, OnlyYesOrNoAnswer) {
     rig.host.Type(c.keys);
     rig.host.TypeText("n");  // after the answer: never read
     EXPECT_EQ(FinalScore(rig.game), c.step);
-    const bool cleared = rig.screen.Pixels() == decltype(rig.screen.Pixels()){};
+    const bool cleared = rig.screen.Shown().Pixels() == decltype(rig.screen.Shown().Pixels()){};
     EXPECT_EQ(cleared, c.step == Step::kNewGame);
     if (c.step == Step::kNewGame) {
-      EXPECT_EQ(rig.screen.CursorRow(), 1);
-      EXPECT_EQ(rig.screen.CursorColumn(), 1);
+      EXPECT_EQ(rig.screen.Shown().CursorRow(), 1);
+      EXPECT_EQ(rig.screen.Shown().CursorColumn(), 1);
     }
   }
 }
@@ -129,7 +129,7 @@ TEST(ReplayPrompt, EarlyAnswerIsTakenAtOnce) {
   rig.host.TypeText("xy");
   rig.host.Advance(10 * kMs);
   rig.screen.PollKey();  // deliver both keys; x is read
-  ASSERT_EQ(rig.screen.WaitingKeys(), 1);
+  ASSERT_EQ(ScreenProbe::WaitingKeys(rig.screen), 1);
   const int waits = rig.host.Waits();
   EXPECT_EQ(FinalScore(rig.game), Step::kNewGame);
   EXPECT_EQ(rig.host.Waits(), waits);

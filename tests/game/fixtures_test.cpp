@@ -11,6 +11,7 @@
 #include "support/child.h"
 #include "support/files.h"
 #include "support/png_reader.h"
+#include "support/test_display.h"
 
 namespace taverin::game::testing {
 namespace {
@@ -23,12 +24,8 @@ const fs::path kBinary = TAVERIN_BINARY;
 using taverin::testing::ReadFile;
 
 // A shot as the screen it shows, so the tests' read-back helpers apply to it.
-struct Shot : screen::Display {
-  void SetMode(int mode) { mode_ = mode; }
-  void SetRow(int y, const std::uint8_t* row) {
-    std::copy(row, row + screen::kWidth,
-              pixels_.begin() + static_cast<std::ptrdiff_t>(y) * screen::kWidth);
-  }
+struct Shot {
+  host::Display display = taverin::testing::DisplayInMode(13);
   int palette_size = 0;
 };
 
@@ -42,10 +39,8 @@ std::optional<Shot> ReadShot(const fs::path& path) {
   }
   std::optional<Shot> shot(std::in_place);
   shot->palette_size = static_cast<int>(png.palette.size());
-  shot->SetMode(shot->palette_size == 16 ? 7 : 13);
-  for (int y = 0; y < screen::kHeight; ++y) {
-    shot->SetRow(y, png.indices.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth);
-  }
+  shot->display = taverin::testing::DisplayInMode(shot->palette_size == 16 ? 7 : 13);
+  std::copy(png.indices.begin(), png.indices.end(), shot->display.Pixels().begin());
   return shot;
 }
 
@@ -69,15 +64,17 @@ std::string CheckExpectations(const Shot& shot, const std::string& table) {
       words >> column >> row;
       Position position;
       for (std::string& square_row : position) std::getline(in, square_row);
-      if (ReadPosition(shot) != position) failures << "board differs\n";
-      const std::string board = CheckBoardInside(shot, position, column, row);
+      if (ReadPosition(shot.display) != position) failures << "board differs\n";
+      const std::string board = CheckBoardInside(shot.display, position, column, row);
       if (!board.empty()) failures << "board picture: " << board << "\n";
     } else if (kind == "pixel") {
       int x = 0;
       int y = 0;
       int colour = 0;
       words >> x >> y >> colour;
-      if (PixelAt(shot, x, y) != colour) failures << line << ": " << PixelAt(shot, x, y) << "\n";
+      if (const int shown = PixelAt(shot.display, x, y); shown != colour) {
+        failures << line << ": " << shown << "\n";
+      }
     } else if (kind == "text") {
       int row = 0;
       int column = 0;
@@ -85,14 +82,14 @@ std::string CheckExpectations(const Shot& shot, const std::string& table) {
       words >> row >> column >> colour;
       const std::size_t first = line.find('"');
       const std::string text = line.substr(first + 1, line.rfind('"') - first - 1);
-      const std::string shown = TextAt(shot, row, column, int(text.size()), colour);
+      const std::string shown = TextAt(shot.display, row, column, int(text.size()), colour);
       if (shown != text) failures << line << ": shows \"" << shown << "\"\n";
     } else if (kind == "blank") {
       int row = 0;
       int column = 0;
       int cells = 0;
       words >> row >> column >> cells;
-      if (!CellsBlank(shot, row, column, cells)) failures << line << ": not blank\n";
+      if (!CellsBlank(shot.display, row, column, cells)) failures << line << ": not blank\n";
     } else {
       failures << line << ": unknown line\n";
     }
@@ -161,7 +158,7 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
       const std::optional<Shot> golden = ReadShot(expected / shot);
       ASSERT_TRUE(golden) << "no expectation for " << shot;
       EXPECT_EQ(actual->palette_size, golden->palette_size);
-      EXPECT_TRUE(actual->Pixels() == golden->Pixels())
+      EXPECT_TRUE(actual->display.Pixels() == golden->display.Pixels())
           << "differs from the golden picture; the actual one is " << (work / shot);
       ++checked;
     }

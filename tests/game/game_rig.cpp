@@ -9,7 +9,7 @@ namespace taverin::game::testing {
 
 GameRig::GameRig(bool vga)
     : screen(host, vga ? screen::Adapter::kVga : screen::Adapter::kEga), game(screen) {
-  host.Attach(screen, screen.KeyInput());
+  host.Attach(screen.Shown(), screen.KeyInput());
   screen.SetScreenMode(vga ? 13 : 7);
   game.VideoChoice = vga ? "2" : "1";
 }

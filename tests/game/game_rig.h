@@ -11,8 +11,11 @@
 #include "game/board.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
+#include "support/screen_probe.h"
 
 namespace taverin::game::testing {
+
+using screen::testing::ScreenProbe;
 
 // A position as ten rows of ten squares from the top: 'B' Blue, 'R' Red, '.' empty.
 using Position = std::array<std::string, 10>;

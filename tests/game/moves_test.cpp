@@ -103,14 +103,14 @@ TEST_P(LegalMove, FlipsPlacesCountsAndPassesTheTurn) {
   EXPECT_EQ(rig.game.LastKey, kEnterKey);
   EXPECT_EQ(rig.host.Now(), before);  // a move made holds no pause
 
-  EXPECT_EQ(ReadPosition(rig.screen), c.after);
-  EXPECT_EQ(CheckBoardInside(rig.screen, c.after, 5, 5), "");
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), c.after);
+  EXPECT_EQ(CheckBoardInside(rig.screen.Shown(), c.after, 5, 5), "");
   // The whole screen, indicator and panel included, is that of the position laid out
   // directly with the other side to move.
   GameRig reference;
   StartGame(reference, 2);
   LayOut(reference, c.after, next);
-  EXPECT_EQ(rig.screen.Pixels(), reference.screen.Pixels());
+  EXPECT_EQ(rig.screen.Shown().Pixels(), reference.screen.Shown().Pixels());
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, LegalMove, ::testing::ValuesIn(kLegalCases),
@@ -157,7 +157,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
     AimAt(rig.game, 5, 3);
   }
   rig.host.RecordPauses(true);
-  const auto before = rig.screen.Pixels();
+  const auto before = rig.screen.Shown().Pixels();
   const Moment began = rig.host.Now();
 
   EXPECT_EQ(TryMove(rig.game), c.refusal);
@@ -165,7 +165,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
   EXPECT_EQ(rig.game.MoveMade, -1);
   EXPECT_EQ(rig.game.DiscCount, Discs(kNothingBracketed));
   EXPECT_EQ(rig.game.CurrentColor, c.mover);
-  EXPECT_EQ(rig.screen.Pixels(), before);  // the message, if any, is erased again
+  EXPECT_EQ(rig.screen.Shown().Pixels(), before);  // the message, if any, is erased again
   if (!c.reported) {
     EXPECT_TRUE(rig.host.Pauses().empty());
     EXPECT_EQ(rig.host.Now(), began);
@@ -195,14 +195,14 @@ TEST(MessagePause, KeyEndsItEarlyAndStaysQueued) {
   StartGame(rig, 2);
   AimAt(rig.game, 5, 5);
   rig.host.PressAt(rig.host.Now() + 100 * kMs, Char('x'));
-  const auto before = rig.screen.Pixels();
+  const auto before = rig.screen.Shown().Pixels();
   const Moment began = rig.host.Now();
 
   TryMove(rig.game);
 
   EXPECT_EQ(rig.host.Now(), began + 100 * kMs);
-  EXPECT_EQ(rig.screen.WaitingKeys(), 1);
-  EXPECT_EQ(rig.screen.Pixels(), before);
+  EXPECT_EQ(ScreenProbe::WaitingKeys(rig.screen), 1);
+  EXPECT_EQ(rig.screen.Shown().Pixels(), before);
 }
 
 // The 99th disc returns as any move; the 100th clears row 9 from column 31, where
@@ -229,15 +229,15 @@ TEST(LastDisc, HundredthDiscHandsOverToTheFinalScore) {
     const MoveOutcome outcome = TryMove(rig.game);
 
     EXPECT_EQ(rig.game.DiscCount, discs_before + 1);
-    EXPECT_EQ(ReadPosition(rig.screen), *after);
+    EXPECT_EQ(ReadPosition(rig.screen.Shown()), *after);
     EXPECT_EQ(rig.game.CurrentColor, kBlue);
-    EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
+    EXPECT_EQ(PixelAt(rig.screen.Shown(), kIndicatorX, kIndicatorY), kBlue);
     if (discs_before == 99) {
       EXPECT_EQ(outcome, MoveOutcome::kBoardFull);
-      EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 9));
+      EXPECT_TRUE(CellsBlank(rig.screen.Shown(), 9, 31, 9));
     } else {
       EXPECT_EQ(outcome, MoveOutcome::kMade);
-      EXPECT_EQ(TextAt(rig.screen, 9, 31, 9, kYellow), "COMPUTING");
+      EXPECT_EQ(TextAt(rig.screen.Shown(), 9, 31, 9, kYellow), "COMPUTING");
     }
   }
 }

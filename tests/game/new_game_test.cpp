@@ -13,7 +13,7 @@ class NewGamePicture : public ::testing::TestWithParam<bool> {};
 TEST_P(NewGamePicture, BoardDiscsCursorAndState) {
   GameRig rig(GetParam());
   StartGame(rig, 2);
-  const screen::Display& display = rig.screen;
+  const screen::Display& display = rig.screen.Shown();
 
   EXPECT_EQ(ReadPosition(display), kStartPosition);
   EXPECT_EQ(CheckBoardInside(display, kStartPosition, 5, 5), "");
@@ -63,7 +63,7 @@ TEST_P(NewGamePicture, OutlineAndFrame) {
   const bool vga = GetParam();
   GameRig rig(vga);
   StartGame(rig, 1);
-  const screen::Display& display = rig.screen;
+  const screen::Display& display = rig.screen.Shown();
 
   // The board outline: where a grid line ends on it, and along the bottom edge that
   // the tenth horizontal line draws over, it is the grid's white; in VGA it is 31
@@ -129,8 +129,8 @@ TEST(PlayerCountPrompt, OnlyOneOrTwoAnswer) {
                    Char('3'), Char('0')});
     StartGame(rig, players);
     EXPECT_EQ(rig.game.PlayerCount, players);
-    EXPECT_EQ(rig.screen.WaitingKeys(), 0);
-    EXPECT_EQ(rig.screen.Pixels(), plain.screen.Pixels());
+    EXPECT_EQ(ScreenProbe::WaitingKeys(rig.screen), 0);
+    EXPECT_EQ(rig.screen.Shown().Pixels(), plain.screen.Shown().Pixels());
     EXPECT_EQ(rig.game.CursorX1, 95);
     EXPECT_EQ(rig.game.CurrentColor, kBlue);
   }
@@ -140,7 +140,7 @@ TEST(PlayerCountPrompt, OnlyOneOrTwoAnswer) {
 TEST(PlayerCountPrompt, ShowsPlayersOneTwo) {
   GameRig rig;
   rig.host.OnKeyWait([&rig] {
-    const screen::Display& display = rig.screen;
+    const screen::Display& display = rig.screen.Shown();
     EXPECT_EQ(TextAt(display, 9, 32, 7, kWhite), "PLAYERS");
     EXPECT_EQ(TextAt(display, 11, 31, 6, kWhite), "1. ONE");
     EXPECT_EQ(TextAt(display, 13, 31, 6, kWhite), "2. TWO");

@@ -56,7 +56,7 @@ TEST_P(CursorMoves, BoxFollowsTheArrowsWithinTheBoard) {
   EXPECT_EQ(rig.game.CursorX2, rig.game.CursorX1 + 20);
   EXPECT_EQ(rig.game.CursorY2, rig.game.CursorY1 + 16);
   // Old boxes are gone: their grid lines are white again, inside and on the outline.
-  EXPECT_EQ(CheckBoardInside(rig.screen, kStartPosition, c.column, c.row), "");
+  EXPECT_EQ(CheckBoardInside(rig.screen.Shown(), kStartPosition, c.column, c.row), "");
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
   EXPECT_EQ(rig.game.DiscCount, 4);
 }
@@ -71,9 +71,9 @@ TEST(CursorMoves, ErasedBoxOnTheEdgeRedrawsTheOutlineWhite) {
   Play(rig, {kLeft, kLeft, kLeft, kLeft, kRight});
   // Square (1, 5): its left edge lies on the VGA outline, otherwise colour 31.
   for (int y = TopEdge(5); y <= TopEdge(5) + 16; ++y) {
-    EXPECT_EQ(PixelAt(rig.screen, kBoardLeft, y), kWhite) << y;
+    EXPECT_EQ(PixelAt(rig.screen.Shown(), kBoardLeft, y), kWhite) << y;
   }
-  EXPECT_EQ(PixelAt(rig.screen, kBoardLeft, TopEdge(4) + 1), kVgaOutline);
+  EXPECT_EQ(PixelAt(rig.screen.Shown(), kBoardLeft, TopEdge(4) + 1), kVgaOutline);
 }
 
 TEST(PlayLoopKeys, PassesWithPOrLowerCaseP) {
@@ -84,14 +84,14 @@ TEST(PlayLoopKeys, PassesWithPOrLowerCaseP) {
     Play(rig, {Char(pass)});
     EXPECT_EQ(rig.game.CurrentColor, kRed);
     EXPECT_EQ(rig.game.OtherColor, kBlue);
-    EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kRed);
+    EXPECT_EQ(PixelAt(rig.screen.Shown(), kIndicatorX, kIndicatorY), kRed);
 
     GameRig twice;
     StartGame(twice, 2);
-    const auto fresh = twice.screen.Pixels();
+    const auto fresh = twice.screen.Shown().Pixels();
     Play(twice, {Char(pass), Char(pass)});
     EXPECT_EQ(twice.game.CurrentColor, kBlue);
-    EXPECT_EQ(twice.screen.Pixels(), fresh);
+    EXPECT_EQ(twice.screen.Shown().Pixels(), fresh);
   }
 }
 
@@ -101,11 +101,11 @@ TEST(PlayLoopKeys, QuitKeysEndAtOnceWithoutACount) {
     SCOPED_TRACE(::testing::Message() << "quit key " << name);
     GameRig rig;
     StartGame(rig, 2);
-    const auto fresh = rig.screen.Pixels();
+    const auto fresh = rig.screen.Shown().Pixels();
     rig.host.Type({quit, Char('p')});
     EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
-    EXPECT_EQ(rig.screen.WaitingKeys() + rig.host.KeysLeft(), 1);  // p never read
-    EXPECT_EQ(rig.screen.Pixels(), fresh);
+    EXPECT_EQ(ScreenProbe::WaitingKeys(rig.screen) + rig.host.KeysLeft(), 1);  // p never read
+    EXPECT_EQ(rig.screen.Shown().Pixels(), fresh);
   }
 }
 
@@ -114,9 +114,9 @@ TEST(PlayLoopKeys, QuitKeysEndAtOnceWithoutACount) {
 TEST(PlayLoopKeys, OtherKeysAreDropped) {
   GameRig rig;
   StartGame(rig, 2);
-  const auto fresh = rig.screen.Pixels();
+  const auto fresh = rig.screen.Shown().Pixels();
   Play(rig, {Char('5'), Char('x'), Char('y'), kF1, kHome, kTab, Char(' ')});
-  EXPECT_EQ(rig.screen.Pixels(), fresh);
+  EXPECT_EQ(rig.screen.Shown().Pixels(), fresh);
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
 
   GameRig down;
@@ -138,8 +138,8 @@ TEST(PlayLoopKeys, EnterTriesTheCursorSquare) {
   const Position after = {"..........", "..........", "..........", ".....B....",
                           "....BB....", "....RB....", "..........", "..........",
                           "..........", ".........."};
-  EXPECT_EQ(ReadPosition(rig.screen), after);
-  EXPECT_EQ(CheckBoardInside(rig.screen, after, 6, 4), "");
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), after);
+  EXPECT_EQ(CheckBoardInside(rig.screen.Shown(), after, 6, 4), "");
   EXPECT_EQ(rig.game.CurrentColor, kRed);
   EXPECT_EQ(rig.game.DiscCount, 5);
 }
@@ -176,10 +176,10 @@ TEST(PlayLoopKeys, EscDuringTheComputersPassEndsWithoutACount) {
   EXPECT_EQ(rig.host.Pauses()[0].began, start + 250 * kMs);
   EXPECT_EQ(rig.host.Now(), start + 501 * kMs);
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
-  EXPECT_EQ(PixelAt(rig.screen, kIndicatorX, kIndicatorY), kBlue);
-  EXPECT_TRUE(CellsBlank(rig.screen, 9, 31, 10));
-  EXPECT_TRUE(CellsBlank(rig.screen, 8, 31, 10));  // no "FINAL"
-  EXPECT_EQ(TextAt(rig.screen, 20, 33, 1, kGreen), "P");  // the legend stays
+  EXPECT_EQ(PixelAt(rig.screen.Shown(), kIndicatorX, kIndicatorY), kBlue);
+  EXPECT_TRUE(CellsBlank(rig.screen.Shown(), 9, 31, 10));
+  EXPECT_TRUE(CellsBlank(rig.screen.Shown(), 8, 31, 10));  // no "FINAL"
+  EXPECT_EQ(TextAt(rig.screen.Shown(), 20, 33, 1, kGreen), "P");  // the legend stays
 }
 
 }  // namespace

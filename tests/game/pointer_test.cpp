@@ -69,7 +69,7 @@ TEST_P(Taps, PlayAsTheKeysWould) {
   rig.screen.KeyInput().Point(c.x, c.y);
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
-  EXPECT_EQ(ReadPosition(rig.screen), c.position);
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), c.position);
   EXPECT_EQ(rig.game.CursorX1, LeftEdge(c.column));
   EXPECT_EQ(rig.game.CursorY1, TopEdge(c.row));
   EXPECT_EQ(rig.game.CurrentColor, c.to_move);
@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Pointer, Taps, ::testing::ValuesIn(kTapCases),
 std::vector<std::string> WalkKeys(GameRig& rig, int x, int y) {
   std::vector<std::string> keys;
   for (int step = 0; step < 30; ++step) {
-    const Steer steer = SteerPointer(rig.screen, x, y);
+    const Steer steer = SteerPointer(rig.screen.Shown(), x, y);
     if (steer.kind == Steer::Kind::kDone || steer.kind == Steer::Kind::kHold) break;
     const std::string key = screen::KeyText(steer.press);
     keys.push_back(key == kLeftKey    ? "Left"
@@ -116,34 +116,35 @@ TEST(PointerWalk, WaitsWhileTheComputerWorks) {
   GameRig rig;
   StartGame(rig, 1);
   PrintAt(rig.screen, kComputerCell, kYellow, "COMPUTING");
-  EXPECT_EQ(SteerPointer(rig.screen, CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
   PrintAt(rig.screen, kComputerCell, kCyan, "  PASS!  ");
-  EXPECT_EQ(SteerPointer(rig.screen, CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
   Erase(rig.screen, kComputerCell);
-  EXPECT_EQ(SteerPointer(rig.screen, CentreX(7), CentreY(5)).kind, Steer::Kind::kPress);
+  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kPress);
 }
 
 TEST(PointerWalk, NothingOnceTheFinalScoreTookTheLegendAway) {
   GameRig rig;
   StartGame(rig, 2);
   Erase(rig.screen, kPassLegendCell);
-  EXPECT_EQ(SteerPointer(rig.screen, CentreX(7), CentreY(5)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kDone);
 }
 
 TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
   GameRig rig;
   PrintAt(rig.screen, kChoiceOneCell, kWhite, "1. ONE");
   PrintAt(rig.screen, kChoiceTwoCell, kWhite, "2. TWO");
-  const Steer one = SteerPointer(rig.screen, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
+  const screen::Display& shown = rig.screen.Shown();
+  const Steer one = SteerPointer(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
   EXPECT_EQ(one.kind, Steer::Kind::kLastPress);
   EXPECT_EQ(screen::KeyText(one.press), "1");
-  const Steer two = SteerPointer(rig.screen, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
+  const Steer two = SteerPointer(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
   EXPECT_EQ(screen::KeyText(two.press), "2");
   // Beside the choice, or once it is erased, a tap is nothing.
-  EXPECT_EQ(SteerPointer(rig.screen, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
+  EXPECT_EQ(SteerPointer(shown, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
             Steer::Kind::kDone);
   Erase(rig.screen, kChoiceOneCell);
-  EXPECT_EQ(SteerPointer(rig.screen, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
+  EXPECT_EQ(SteerPointer(shown, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
             Steer::Kind::kDone);
 }
 
@@ -153,10 +154,10 @@ TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
   screen.PrintLine("2. VGA");
-  EXPECT_EQ(screen::KeyText(SteerPointer(screen, 600, CellY(2)).press), "1");
-  EXPECT_EQ(screen::KeyText(SteerPointer(screen, 3, CellY(3)).press), "2");
-  EXPECT_EQ(SteerPointer(screen, 3, CellY(1)).kind, Steer::Kind::kDone);
-  EXPECT_EQ(SteerPointer(screen, 3, CellY(25) + 8).kind, Steer::Kind::kDone);
+  EXPECT_EQ(screen::KeyText(SteerPointer(screen.Shown(), 600, CellY(2)).press), "1");
+  EXPECT_EQ(screen::KeyText(SteerPointer(screen.Shown(), 3, CellY(3)).press), "2");
+  EXPECT_EQ(SteerPointer(screen.Shown(), 3, CellY(1)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(SteerPointer(screen.Shown(), 3, CellY(25) + 8).kind, Steer::Kind::kDone);
 }
 
 // The layer: keys come from the steering only while the queue is empty, at most
@@ -164,7 +165,7 @@ TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
 TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
   FakeHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
-  host.Attach(screen, screen.KeyInput());
+  host.Attach(screen.Shown(), screen.KeyInput());
   int asked = 0;
   screen.SetSteering([&asked](const screen::Display&, int x, int) {
     ++asked;
@@ -186,7 +187,7 @@ TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
 TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
   FakeHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
-  host.Attach(screen, screen.KeyInput());
+  host.Attach(screen.Shown(), screen.KeyInput());
   std::vector<Steer> answers = {Steer{Steer::Kind::kHold, {}},
                                 Steer{Steer::Kind::kLastPress, Char('x')},
                                 Steer{Steer::Kind::kPress, Char('y')}};

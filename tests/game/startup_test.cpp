@@ -13,7 +13,7 @@ namespace {
 struct Program {
   explicit Program(screen::Adapter adapter = screen::Adapter::kVga)
       : screen(host, adapter) {
-    host.Attach(screen, screen.KeyInput());
+    host.Attach(screen.Shown(), screen.KeyInput());
   }
   int Run() {
     try {
@@ -26,7 +26,7 @@ struct Program {
   }
   // Keeps a copy of the screen at every wait for a key.
   void RecordKeyWaits() {
-    host.OnKeyWait([this] { key_waits.push_back(screen); });
+    host.OnKeyWait([this] { key_waits.push_back(screen.Shown()); });
   }
 
   FakeHost host;
@@ -84,8 +84,8 @@ TEST(StartUp, VgaChoiceFailsOnAnEgaAdapter) {
   Program program(screen::Adapter::kEga);
   program.host.Type({Char('2'), Char('x')});
   EXPECT_EQ(program.Run(), screen::kFailureStatus);
-  EXPECT_EQ(program.screen.Mode(), 0);
-  EXPECT_EQ(TextRow(program.screen, 3), "Select Video Type");
+  EXPECT_EQ(program.screen.Shown().Mode(), 0);
+  EXPECT_EQ(TextRow(program.screen.Shown(), 3), "Select Video Type");
 }
 
 // Every way out leaves an empty 80 by 25 text screen and exit status 0.
@@ -108,7 +108,7 @@ TEST(ExitToSystem, LeavesAnEmptyEightyColumnTextScreen) {
     program.host.TypeText("y2");  // never read
     EXPECT_EQ(program.Run(), 0);
     EXPECT_TRUE(program.host.KeysLeft());
-    const screen::Display& end = program.screen;
+    const screen::Display& end = program.screen.Shown();
     EXPECT_EQ(end.Mode(), 0);
     EXPECT_EQ(end.TextColumns(), 80);
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(TextRow(end, row), "") << row;
@@ -155,7 +155,7 @@ TEST(Replay, AThousandGamesHoldNoMoreThanOne) {
   std::array<Sample, kGames + 1> samples{};
   int replay_prompts = 0;
   program.host.OnKeyWait([&] {
-    if (program.screen.Mode() == 0 || CellsBlank(program.screen, 25, 1, 1)) return;
+    if (program.screen.Shown().Mode() == 0 || CellsBlank(program.screen.Shown(), 25, 1, 1)) return;
     ++replay_prompts;
     samples[static_cast<std::size_t>(replay_prompts)] = {mallinfo2().uordblks,
                                                           __builtin_frame_address(0)};

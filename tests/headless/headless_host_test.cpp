@@ -11,7 +11,9 @@
 
 #include "host/shot/shot.h"
 #include "support/files.h"
+#include "screen/screen.h"
 #include "support/png_reader.h"
+#include "support/screen_probe.h"
 
 namespace taverin::host::headless {
 namespace {
@@ -20,6 +22,7 @@ using screen::kMomentsPerMillisecond;
 using screen::Moment;
 using screen::NthTickAfter;
 using screen::Screen;
+using screen::testing::ScreenProbe;
 using taverin::testing::ReadFile;
 using taverin::testing::TempDir;
 
@@ -170,7 +173,7 @@ TEST(VirtualClock, APressDuringAPauseEndsItAtOnceAndStaysWaiting) {
   const int status = RunScript("gap:300 a wait:5000", [&](Screen& screen, HeadlessHost& host) {
     screen.Pause(1);
     ended = host.Now() - kNoon;
-    EXPECT_EQ(screen.WaitingKeys(), 1);
+    EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 1);
     EXPECT_EQ(screen.PollKey(), "a");
     screen.Terminate();
   });
@@ -194,10 +197,10 @@ TEST(VirtualClock, APressDroppedByAFullQueueDoesNotEndAPause) {
   Moment ended = 0;
   std::string polled;
   const int status = RunScript("gap:0 a*15 gap:100 b wait:2000", [&](Screen& screen, HeadlessHost& host) {
-    EXPECT_EQ(screen.WaitingKeys(), 0);
+    EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 0);
     screen.Pause(1);
     ended = host.Now();
-    EXPECT_EQ(screen.WaitingKeys(), 15);
+    EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 15);
     for (int i = 0; i < 16; ++i) polled += screen.PollKey();
     screen.Terminate();
   });

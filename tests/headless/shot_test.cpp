@@ -16,35 +16,20 @@
 #include "host/common/shown_picture.h"
 #include "support/files.h"
 #include "support/png_reader.h"
+#include "support/test_display.h"
 
 namespace taverin::host::shot {
 namespace {
 
+using taverin::testing::DisplayInMode;
 using taverin::testing::ListDirectory;
+using taverin::testing::PutCode;
+using taverin::testing::PutText;
 using taverin::testing::ReadFile;
 using taverin::testing::ReadPng;
+using taverin::testing::SetPixel;
 using taverin::testing::TempDir;
 using taverin::testing::WriteFile;
-
-// A display whose content a test sets directly.
-class TestDisplay : public screen::Display {
- public:
-  explicit TestDisplay(int mode, int columns = 80) {
-    mode_ = mode;
-    columns_ = mode == 0 ? columns : 40;
-    text_.fill(' ');
-  }
-  void SetPixel(int x, int y, std::uint8_t colour) { pixels_[y * screen::kWidth + x] = colour; }
-  void Put(int row, int column, std::string_view text) {
-    for (const char c : text) {
-      text_[(row - 1) * screen::kMaxTextColumns + (column - 1)] = static_cast<std::uint8_t>(c);
-      ++column;
-    }
-  }
-  void PutCode(int row, int column, std::uint8_t code) {
-    text_[(row - 1) * screen::kMaxTextColumns + (column - 1)] = code;
-  }
-};
 
 void ExpectPalette(const std::vector<png_color>& written, std::span<const screen::Rgb> levels) {
   ASSERT_EQ(written.size(), levels.size());
@@ -65,9 +50,11 @@ void ExpectOnlyCriticalChunks(const std::vector<std::string>& chunks) {
 
 TEST(ShotPng, VgaModePicturesHoldTheColourIndicesAndThe256ColourPalette) {
   TempDir dir;
-  TestDisplay display(13);
+  host::Display display = DisplayInMode(13);
   for (int y = 0; y < screen::kHeight; ++y) {
-    for (int x = 0; x < screen::kWidth; ++x) display.SetPixel(x, y, static_cast<std::uint8_t>(x + 7 * y));
+    for (int x = 0; x < screen::kWidth; ++x) {
+      SetPixel(display, x, y, static_cast<std::uint8_t>(x + 7 * y));
+    }
   }
   ASSERT_EQ(WriteShot(display, dir / "vga.png"), std::nullopt);
   const auto png = ReadPng(ReadFile(dir / "vga.png"));
@@ -84,8 +71,8 @@ TEST(ShotPng, VgaModePicturesHoldTheColourIndicesAndThe256ColourPalette) {
 
 TEST(ShotPng, EgaModePicturesHaveThe16ColourPalette) {
   TempDir dir;
-  TestDisplay display(7);
-  for (int x = 0; x < 16; ++x) display.SetPixel(x, 199, static_cast<std::uint8_t>(x));
+  host::Display display = DisplayInMode(7);
+  for (int x = 0; x < 16; ++x) SetPixel(display, x, 199, static_cast<std::uint8_t>(x));
   ASSERT_EQ(WriteShot(display, dir / "ega.png"), std::nullopt);
   const auto png = ReadPng(ReadFile(dir / "ega.png"));
   ASSERT_TRUE(png.ok);
@@ -98,14 +85,14 @@ TEST(ShotPng, EgaModePicturesHaveThe16ColourPalette) {
 
 TEST(ShotPng, EqualScreensGiveByteEqualFiles) {
   TempDir dir;
-  TestDisplay first(13);
-  TestDisplay second(13);
-  first.SetPixel(10, 20, 200);
-  second.SetPixel(10, 20, 200);
+  host::Display first = DisplayInMode(13);
+  host::Display second = DisplayInMode(13);
+  SetPixel(first, 10, 20, 200);
+  SetPixel(second, 10, 20, 200);
   ASSERT_EQ(WriteShot(first, dir / "1.png"), std::nullopt);
   ASSERT_EQ(WriteShot(second, dir / "2.png"), std::nullopt);
   EXPECT_EQ(ReadFile(dir / "1.png"), ReadFile(dir / "2.png"));
-  second.SetPixel(10, 20, 201);
+  SetPixel(second, 10, 20, 201);
   ASSERT_EQ(WriteShot(second, dir / "3.png"), std::nullopt);
   EXPECT_NE(ReadFile(dir / "1.png"), ReadFile(dir / "3.png"));
 }
@@ -113,9 +100,9 @@ TEST(ShotPng, EqualScreensGiveByteEqualFiles) {
 TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
   TempDir dir;
   for (const int columns : {80, 40}) {
-    TestDisplay display(0, columns);
-    display.Put(1, 1, "Select Video Type");
-    display.Put(25, columns, "#");
+    host::Display display = DisplayInMode(0, columns);
+    PutText(display, 1, 1, "Select Video Type");
+    PutText(display, 25, columns, "#");
     const std::string path = dir / ("text" + std::to_string(columns) + ".png");
     ASSERT_EQ(WriteShot(display, path), std::nullopt);
     const auto png = ReadPng(ReadFile(path));
@@ -137,13 +124,13 @@ TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
 
 TEST(ShotText, RowsWithoutTrailingSpacesEachEndedByALineFeed) {
   TempDir dir;
-  TestDisplay display(0);
-  display.Put(1, 1, "TAVERIN");
-  display.Put(3, 3, "two  words   ");
-  display.Put(25, 80, "x");
-  display.PutCode(5, 1, 0);     // a blank cell
-  display.PutCode(5, 2, 'y');
-  display.PutCode(5, 3, 200);   // shown blank, written as a space
+  host::Display display = DisplayInMode(0);
+  PutText(display, 1, 1, "TAVERIN");
+  PutText(display, 3, 3, "two  words   ");
+  PutText(display, 25, 80, "x");
+  PutCode(display, 5, 1, 0);     // a blank cell
+  PutCode(display, 5, 2, 'y');
+  PutCode(display, 5, 3, 200);   // shown blank, written as a space
   ASSERT_EQ(WriteShot(display, dir / "screen.txt"), std::nullopt);
   std::string expected = "TAVERIN\n\n  two  words\n\n y\n";
   for (int row = 6; row <= 24; ++row) expected += "\n";
@@ -153,9 +140,9 @@ TEST(ShotText, RowsWithoutTrailingSpacesEachEndedByALineFeed) {
 
 TEST(ShotText, FortyColumnTextScreen) {
   TempDir dir;
-  TestDisplay display(0, 40);
-  display.Put(2, 40, "z");
-  display.Put(2, 41, "hidden");  // beyond the 40 columns in use
+  host::Display display = DisplayInMode(0, 40);
+  PutText(display, 2, 40, "z");
+  PutText(display, 2, 41, "hidden");  // beyond the 40 columns in use
   ASSERT_EQ(WriteShot(display, dir / "40.txt"), std::nullopt);
   EXPECT_EQ(ReadFile(dir / "40.txt"), "\n" + std::string(39, ' ') + "z\n" + std::string(23, '\n'));
 }
@@ -163,7 +150,7 @@ TEST(ShotText, FortyColumnTextScreen) {
 TEST(ShotText, IsRefusedInAGraphicsMode) {
   TempDir dir;
   for (const int mode : {7, 13}) {
-    const std::optional<std::string> fault = WriteShot(TestDisplay(mode), dir / "g.txt");
+    const std::optional<std::string> fault = WriteShot(DisplayInMode(mode), dir / "g.txt");
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->find('\n'), std::string::npos);
   }
@@ -173,8 +160,8 @@ TEST(ShotText, IsRefusedInAGraphicsMode) {
 TEST(ShotFiles, AnExistingFileIsReplacedAndNoTemporaryFileStays) {
   TempDir dir;
   WriteFile(dir / "old.txt", std::string(100000, 'o'));
-  TestDisplay display(0);
-  display.Put(1, 1, "new");
+  host::Display display = DisplayInMode(0);
+  PutText(display, 1, 1, "new");
   ASSERT_EQ(WriteShot(display, dir / "old.txt"), std::nullopt);
   EXPECT_EQ(ReadFile(dir / "old.txt"), "new\n" + std::string(24, '\n'));
   EXPECT_EQ(ListDirectory(dir.path()), "old.txt\n");
@@ -182,7 +169,7 @@ TEST(ShotFiles, AnExistingFileIsReplacedAndNoTemporaryFileStays) {
 
 TEST(ShotFiles, AShotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   TempDir dir;
-  const TestDisplay display(13);
+  const host::Display display = DisplayInMode(13);
   EXPECT_TRUE(WriteShot(display, dir / "missing/x.png").has_value());
   ASSERT_EQ(mkdir((dir / "x.png").c_str(), 0755), 0);
   EXPECT_TRUE(WriteShot(display, dir / "x.png").has_value());
@@ -216,7 +203,7 @@ TEST(ShotFiles, APathThatCanBeCreatedCanBeShotToThoughItIsAsLongAsAPathMayBe) {
     close(fd);
     unlink(path.c_str());
 
-    const TestDisplay shown(name.ends_with(".txt") ? 0 : 13);
+    const host::Display shown = DisplayInMode(name.ends_with(".txt") ? 0 : 13);
     const std::optional<std::string> fault = WriteShot(shown, path);
     EXPECT_FALSE(fault.has_value()) << *fault;
     WriteShot(shown, dir / "short" + name.substr(name.size() - 4));

@@ -10,19 +10,18 @@
 namespace taverin::host {
 namespace {
 
-using screen::Moment;
 using std::chrono::nanoseconds;
 using namespace std::chrono_literals;
 
 TEST(MomentsOf, IsExactForSecondsMillisecondsAndTicks) {
-  EXPECT_EQ(MomentsOf(1s), screen::kMomentsPerSecond);
-  EXPECT_EQ(MomentsOf(1ms), screen::kMomentsPerMillisecond);
-  EXPECT_EQ(MomentsOf(10ms), screen::kMomentsPerHundredth);
+  EXPECT_EQ(MomentsOf(1s), kMomentsPerSecond);
+  EXPECT_EQ(MomentsOf(1ms), kMomentsPerMillisecond);
+  EXPECT_EQ(MomentsOf(10ms), kMomentsPerHundredth);
   // A tick, 65536/1193182 s, lies between 54925401 and 54925402 ns: rounded down.
-  EXPECT_EQ(MomentsOf(nanoseconds(54'925'401)), screen::kMomentsPerTick - 1);
-  EXPECT_EQ(MomentsOf(nanoseconds(54'925'402)), screen::kMomentsPerTick + 1);
+  EXPECT_EQ(MomentsOf(nanoseconds(54'925'401)), kMomentsPerTick - 1);
+  EXPECT_EQ(MomentsOf(nanoseconds(54'925'402)), kMomentsPerTick + 1);
   // A year of running does not overflow.
-  EXPECT_EQ(MomentsOf(std::chrono::hours(24 * 365)), 365 * screen::kMomentsPerDay);
+  EXPECT_EQ(MomentsOf(std::chrono::hours(24 * 365)), 365 * kMomentsPerDay);
 }
 
 class LocalTime : public testing::Test {
@@ -47,7 +46,7 @@ TEST_F(LocalTime, CountsFromTheLastMidnight) {
   // 2024-01-05 09:03:07.25 UTC.
   const auto when = std::chrono::system_clock::from_time_t(1704445387) + 250ms;
   EXPECT_EQ(LocalTimeOfDay(when),
-            (9 * 3600 + 3 * 60 + 7) * screen::kMomentsPerSecond + 25 * screen::kMomentsPerHundredth);
+            (9 * 3600 + 3 * 60 + 7) * kMomentsPerSecond + 25 * kMomentsPerHundredth);
   EXPECT_EQ(LocalTimeOfDay(std::chrono::system_clock::from_time_t(1704412800)), 0);
 }
 
@@ -55,17 +54,17 @@ TEST_F(LocalTime, FollowsTheTimeZone) {
   setenv("TZ", "UTC-2", 1);  // two hours east of Greenwich
   tzset();
   const auto when = std::chrono::system_clock::from_time_t(1704445387);
-  EXPECT_EQ(LocalTimeOfDay(when), (11 * 3600 + 3 * 60 + 7) * screen::kMomentsPerSecond);
+  EXPECT_EQ(LocalTimeOfDay(when), (11 * 3600 + 3 * 60 + 7) * kMomentsPerSecond);
 }
 
 TEST(DayClock, AddsSteadyTimeAndGrowsPastMidnight) {
   const auto anchor = std::chrono::steady_clock::now();
-  const Moment late = screen::kMomentsPerDay - screen::kMomentsPerSecond;  // 23:59:59
+  const Moment late = kMomentsPerDay - kMomentsPerSecond;  // 23:59:59
   const DayClock clock(late, anchor);
   EXPECT_EQ(clock.At(anchor), late);
   EXPECT_EQ(clock.At(anchor - 5s), late);  // never before its start
-  EXPECT_EQ(clock.At(anchor + 1500ms), late + 3 * screen::kMomentsPerSecond / 2);
-  EXPECT_GT(clock.At(anchor + 2s), screen::kMomentsPerDay);
+  EXPECT_EQ(clock.At(anchor + 1500ms), late + 3 * kMomentsPerSecond / 2);
+  EXPECT_GT(clock.At(anchor + 2s), kMomentsPerDay);
 }
 
 }  // namespace

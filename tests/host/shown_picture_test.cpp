@@ -29,11 +29,11 @@ TEST(ShownPicture, GraphicsPictureIsThePixelsWithNoCursor) {
   screen::Screen screen(host, screen::Adapter::kVga);
   screen.SetScreenMode(13);
   screen.DrawLine(0, 0, 319, 199, 200);
-  const ShownPicture shown = PictureOf(screen, true);
+  const ShownPicture shown = PictureOf(screen.Shown(), true);
   EXPECT_EQ(shown.width, screen::kWidth);
   EXPECT_EQ(shown.height, screen::kHeight);
-  EXPECT_TRUE(std::equal(shown.indices.begin(), shown.indices.end(), screen.Pixels().begin(),
-                         screen.Pixels().end()));
+  const auto& pixels = screen.Shown().Pixels();
+  EXPECT_TRUE(std::equal(shown.indices.begin(), shown.indices.end(), pixels.begin(), pixels.end()));
 }
 
 TEST(ShownPicture, CursorCoversTheLowRowsOfItsCellOnlyWhenOn) {
@@ -50,14 +50,14 @@ TEST(ShownPicture, CursorCoversTheLowRowsOfItsCellOnlyWhenOn) {
     screen.PrintLine("TAVERIN");
     screen.PrintLine("Select Video Type");
     screen.MoveTextCursor(c.row, c.column);
-    const std::vector<std::uint8_t> picture = screen.TextPicture();
+    const std::vector<std::uint8_t> picture = screen.Shown().TextPicture();
     const int width = c.columns * 8;
 
-    const ShownPicture off = PictureOf(screen, false);
+    const ShownPicture off = PictureOf(screen.Shown(), false);
     EXPECT_EQ(off.width, width);
     EXPECT_EQ(off.indices, picture);
 
-    const ShownPicture on = PictureOf(screen, true);
+    const ShownPicture on = PictureOf(screen.Shown(), true);
     EXPECT_EQ(on.width, width);
     EXPECT_EQ(on.indices, WithCursorBar(picture, width, c.row, c.column));
   }
@@ -68,9 +68,9 @@ TEST(ShownPicture, CursorBeyondTheRowsEndWaitsInTheLastColumn) {
   screen::Screen screen(host, screen::Adapter::kVga);
   screen.SetTextGrid(40, 25);
   screen.PrintInline(std::string(40, ' '));
-  ASSERT_EQ(screen.CursorColumn(), 41);
-  const ShownPicture on = PictureOf(screen, true);
-  EXPECT_EQ(on.indices, WithCursorBar(screen.TextPicture(), 320, 1, 40));
+  ASSERT_EQ(screen.Shown().CursorColumn(), 41);
+  const ShownPicture on = PictureOf(screen.Shown(), true);
+  EXPECT_EQ(on.indices, WithCursorBar(screen.Shown().TextPicture(), 320, 1, 40));
 }
 
 TEST(ShownPicture, CursorBlinksEveryQuarterSecondStartingShown) {

@@ -8,9 +8,9 @@ namespace {
 
 TEST(RandomFraction, FirstDrawFromTheStartingSeed) {
   FakeRun run;
-  EXPECT_EQ(run.screen.Seed(), 327680u);
+  EXPECT_EQ(ScreenProbe::Seed(run.screen), 327680u);
   const float value = run.screen.RandomFraction();
-  EXPECT_EQ(run.screen.Seed(), 11837123u);
+  EXPECT_EQ(ScreenProbe::Seed(run.screen), 11837123u);
   EXPECT_EQ(value, 11837123.0f / 16777216.0f);
   EXPECT_NEAR(value, 0.7055475, 1e-7);
 }
@@ -27,7 +27,7 @@ TEST(RandomFraction, RunsThroughEverySeedAndNeverReachesOne) {
   EXPECT_EQ(largest, 16777215.0f / 16777216.0f);
   EXPECT_LT(largest, 1.0f);
   EXPECT_EQ(smallest, 0.0f);
-  EXPECT_EQ(run.screen.Seed(), 327680u);  // the full period comes back to the start
+  EXPECT_EQ(ScreenProbe::Seed(run.screen), 327680u);  // the full period comes back to the start
 }
 
 TEST(Reseed, SetsBits8To23FromTheTopWordsAndKeepsTheLowByte) {
@@ -46,9 +46,9 @@ TEST(Reseed, SetsBits8To23FromTheTopWordsAndKeepsTheLowByte) {
   Screen& screen = run.screen;
   for (const auto& [value, high] : cases) {
     screen.RandomFraction();
-    const std::uint32_t low = screen.Seed() & 0xFF;
+    const std::uint32_t low = ScreenProbe::Seed(screen) & 0xFF;
     screen.Reseed(value);
-    EXPECT_EQ(screen.Seed(), (high << 8) | low) << value;
+    EXPECT_EQ(ScreenProbe::Seed(screen), (high << 8) | low) << value;
   }
   // The same value twice does not restart the sequence: the low byte moves on.
   screen.Reseed(1.0);

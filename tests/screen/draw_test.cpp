@@ -76,7 +76,7 @@ std::set<Point> FilledDisc(int cx, int cy) {
 TEST_F(DrawTest, CircleOfRadiusSevenIsTheFortyPixelOutline) {
   Paint(7);
   screen().DrawCircle(105, 87, 7.0f, 9);
-  EXPECT_EQ(PixelsOf(screen(), 9), CircleOutline(105, 87));
+  EXPECT_EQ(PixelsOf(screen().Shown(), 9), CircleOutline(105, 87));
   EXPECT_EQ(CircleOutline(105, 87).size(), 40u);
 }
 
@@ -84,7 +84,7 @@ TEST_F(DrawTest, DiscFilledWithBorderOmittedIsTheGamesDisc) {
   Paint(7);
   screen().DrawCircle(105, 87, 7.0f, 9);
   screen().FloodFill(105, 87, 9);
-  const std::set<Point> disc = PixelsOf(screen(), 9);
+  const std::set<Point> disc = PixelsOf(screen().Shown(), 9);
   EXPECT_EQ(disc.size(), 151u);
   EXPECT_EQ(disc, FilledDisc(105, 87));
   EXPECT_EQ(disc.begin()->first, 98);
@@ -98,17 +98,18 @@ TEST_F(DrawTest, DiscFilledWithBorderOmittedIsTheGamesDisc) {
   for (const Point& seed : {Point{105, 87}, Point{99, 85}, Point{107, 81}}) {
     const int colour = screen().ReadPixel(105, 87) == 9 ? 12 : 9;
     screen().FloodFill(seed.first, seed.second, colour, 7);
-    EXPECT_EQ(PixelsOf(screen(), colour), disc);
-    EXPECT_EQ(PixelsOf(screen(), 7).size(), static_cast<std::size_t>(kWidth * kHeight) - 151);
+    EXPECT_EQ(PixelsOf(screen().Shown(), colour), disc);
+    EXPECT_EQ(PixelsOf(screen().Shown(), 7).size(),
+              static_cast<std::size_t>(kWidth * kHeight) - 151);
   }
 }
 
 TEST_F(DrawTest, CirclesOfOtherRadiiFollowTheMidpointSteps) {
   // r rounds to the nearest integer; the vertical half-width is (213 r + 128) / 256.
   screen().DrawCircle(160, 100, 0.4f, 5);
-  EXPECT_EQ(PixelsOf(screen(), 5), (std::set<Point>{{160, 100}}));
+  EXPECT_EQ(PixelsOf(screen().Shown(), 5), (std::set<Point>{{160, 100}}));
   screen().DrawCircle(160, 100, 20.0f, 6);
-  const std::set<Point> ring = PixelsOf(screen(), 6);
+  const std::set<Point> ring = PixelsOf(screen().Shown(), 6);
   EXPECT_TRUE(ring.count({180, 100}) && ring.count({140, 100}));
   EXPECT_TRUE(ring.count({160, 83}) && ring.count({160, 117}));  // (213 * 20 + 128) / 256 = 17
   EXPECT_FALSE(ring.count({160, 82}) || ring.count({160, 118}));
@@ -127,7 +128,7 @@ TEST_F(DrawTest, BoxIsItsFourEdgeLinesWhicheverCornerComesFirst) {
   for (const auto& c : corners) {
     screen().ClearScreen();
     screen().DrawBox(c[0], c[1], c[2], c[3], 15);
-    EXPECT_EQ(PixelsOf(screen(), 15), expected) << c[0] << "," << c[1];
+    EXPECT_EQ(PixelsOf(screen().Shown(), 15), expected) << c[0] << "," << c[1];
   }
 }
 
@@ -136,14 +137,14 @@ TEST_F(DrawTest, LinesCoverBothEndsAndAreCutAtTheScreenEdge) {
   screen().DrawLine(40, 50, 40, 10, 2);
   screen().DrawLine(100, 100, 110, 104, 3);
   screen().DrawLine(-10, 199, 5, 199, 4);
-  EXPECT_EQ(PixelsOf(screen(), 1).size(), 21u);
-  EXPECT_EQ(PixelsOf(screen(), 2).size(), 41u);
-  const std::set<Point> slanted = PixelsOf(screen(), 3);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 1).size(), 21u);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 2).size(), 41u);
+  const std::set<Point> slanted = PixelsOf(screen().Shown(), 3);
   EXPECT_EQ(slanted.size(), 11u);
   EXPECT_TRUE(slanted.count({100, 100}) && slanted.count({110, 104}));
   std::set<Point> cut;
   for (int x = 0; x <= 5; ++x) cut.insert({x, 199});
-  EXPECT_EQ(PixelsOf(screen(), 4), cut);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 4), cut);
 }
 
 // The line as the plain walk draws it: every step from end to end, skipping the steps
@@ -196,7 +197,7 @@ TEST_F(DrawTest, LinesFarOffTheScreenKeepEveryPixelOfTheFullWalk) {
   for (const auto& [x1, y1, x2, y2] : lines) {
     screen().ClearScreen();
     screen().DrawLine(x1, y1, x2, y2, 5);
-    ASSERT_EQ(PixelsOf(screen(), 5), WalkedLine(x1, y1, x2, y2))
+    ASSERT_EQ(PixelsOf(screen().Shown(), 5), WalkedLine(x1, y1, x2, y2))
         << x1 << "," << y1 << " to " << x2 << "," << y2;
   }
 }
@@ -249,7 +250,7 @@ TEST_F(DrawTest, LinesBetweenTheLargestCoordinatesAreCutAtTheScreen) {
   for (const auto& [line, expected] : cases) {
     screen().ClearScreen();
     screen().DrawLine(line[0], line[1], line[2], line[3], 5);
-    EXPECT_EQ(PixelsOf(screen(), 5), expected) << line[0] << "," << line[1];
+    EXPECT_EQ(PixelsOf(screen().Shown(), 5), expected) << line[0] << "," << line[1];
   }
 }
 
@@ -273,7 +274,7 @@ TEST_F(DrawTest, ReadPixelReportsOffScreenPointsAndZeroAfterAModeSet) {
   }
   Paint(3);
   screen().SetScreenMode(13);
-  EXPECT_EQ(PixelsOf(screen(), 0).size(), static_cast<std::size_t>(kWidth * kHeight));
+  EXPECT_EQ(PixelsOf(screen().Shown(), 0).size(), static_cast<std::size_t>(kWidth * kHeight));
   EXPECT_EQ(screen().ReadPixel(0, 0), 0);
   EXPECT_EQ(screen().ReadPixel(319, 199), 0);
 }
@@ -294,20 +295,20 @@ TEST_F(DrawTest, FillReachesTheRightScreenEdge) {
   for (int y = 51; y <= 59; ++y) {
     for (int x = 301; x <= 319; ++x) inside.insert({x, y});
   }
-  EXPECT_EQ(PixelsOf(screen(), 2), inside);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 2), inside);
 }
 
 TEST_F(DrawTest, FillSeededOnTheBorderOrOffTheScreenPaintsNothing) {
   screen().DrawBox(10, 10, 50, 50, 1);
-  const auto before = screen().Pixels();
+  const auto before = screen().Shown().Pixels();
   for (const Point& seed : {Point{10, 30}, Point{-1, 30}, Point{320, 30}, Point{30, -1},
                            Point{30, 200}}) {
     screen().FloodFill(seed.first, seed.second, 2, 1);
-    EXPECT_EQ(screen().Pixels(), before) << seed.first << "," << seed.second;
+    EXPECT_EQ(screen().Shown().Pixels(), before) << seed.first << "," << seed.second;
   }
   // Border omitted: the seed pixel already has the paint colour, which is the border.
   screen().FloodFill(10, 30, 1);
-  EXPECT_EQ(screen().Pixels(), before);
+  EXPECT_EQ(screen().Shown().Pixels(), before);
 }
 
 TEST_F(DrawTest, FillPassesThroughPixelsThatAlreadyHaveThePaintColour) {
@@ -322,8 +323,8 @@ TEST_F(DrawTest, FillPassesThroughPixelsThatAlreadyHaveThePaintColour) {
   for (int y = 11; y <= 49; ++y) {
     for (int x = 11; x <= 49; ++x) inside.insert({x, y});
   }
-  EXPECT_EQ(PixelsOf(screen(), 2), inside);
-  EXPECT_EQ(PixelsOf(screen(), 1).size(), 160u);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 2), inside);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 1).size(), 160u);
 }
 
 TEST_F(DrawTest, FillReachesEveryPartOfAWindingRegion) {
@@ -335,9 +336,9 @@ TEST_F(DrawTest, FillReachesEveryPartOfAWindingRegion) {
     screen().DrawLine(300, y, 300, y + 4, 0);
     screen().DrawLine(20, y + 4, 20, y + 8, 0);
   }
-  const std::set<Point> open = PixelsOf(screen(), 0);
+  const std::set<Point> open = PixelsOf(screen().Shown(), 0);
   screen().FloodFill(160, 100, 5, 1);
-  EXPECT_EQ(PixelsOf(screen(), 5), open);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 5), open);
 }
 
 // The picture a fill from `seed` must leave: every pixel not of the border colour that
@@ -382,9 +383,9 @@ TEST_F(DrawTest, FillsOneAfterAnotherPaintEachTheirWholeRegion) {
     const Point seed{next(kWidth), next(kHeight)};
     const int paint = 1 + next(3);
     const int border = 1 + next(3);
-    const auto expected = FilledPicture(screen(), seed, paint, border);
+    const auto expected = FilledPicture(screen().Shown(), seed, paint, border);
     screen().FloodFill(seed.first, seed.second, paint, border);
-    ASSERT_EQ(screen().Pixels(), expected) << "round " << round;
+    ASSERT_EQ(screen().Shown().Pixels(), expected) << "round " << round;
   }
 }
 
@@ -405,7 +406,7 @@ TEST_F(DrawTest, FillsStayWholeWhenTheirMarksComeRoundAgain) {
   for (int y = 11; y <= 13; ++y) {
     for (const int x : {11, 12, 13, 31, 32, 33}) painted.insert({x, y});
   }
-  EXPECT_EQ(PixelsOf(screen(), 3), painted);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 3), painted);
 }
 
 // Combs of one-pixel channels hanging from two rows that the seed reaches at the same
@@ -447,7 +448,7 @@ TEST_F(DrawTest, OneCombFitsTheQueue) {
   for (int x = 0; x < kWidth; x += 2) screen().DrawLine(x, 0, x, kHeight - 1, 1);
   screen().DrawLine(0, 100, kWidth - 1, 100, 0);
   screen().FloodFill(1, 100, 2, 1);
-  EXPECT_EQ(PixelsOf(screen(), 0).size(), 0u);
+  EXPECT_EQ(PixelsOf(screen().Shown(), 0).size(), 0u);
 }
 
 TEST_F(DrawTest, FillWhoseQueueOverflowsFailsOutOfMemory) {
@@ -455,10 +456,10 @@ TEST_F(DrawTest, FillWhoseQueueOverflowsFailsOutOfMemory) {
   screen().MoveTextCursor(20, 1);
   EXPECT_EQ(EndStatus([&] { screen().FloodFill(0, 100, 2, 1); }), kFailureStatus);
   // The message goes over the picture from the next row on; the comb shows beyond it.
-  EXPECT_TRUE(RowText(screen(), 21).starts_with("Out of memory in FloodFill?"))
-      << RowText(screen(), 21);
-  EXPECT_TRUE(RowText(screen(), 23).starts_with("Hit any key to return to system?"))
-      << RowText(screen(), 23);
+  EXPECT_TRUE(RowText(screen().Shown(), 21).starts_with("Out of memory in FloodFill?"))
+      << RowText(screen().Shown(), 21);
+  EXPECT_TRUE(RowText(screen().Shown(), 23).starts_with("Hit any key to return to system?"))
+      << RowText(screen().Shown(), 23);
 }
 
 struct TextModeCall {
@@ -477,7 +478,7 @@ TEST(DrawInTextMode, EveryDrawingOperationFails) {
   for (const auto& [place, call] : calls) {
     FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
     EXPECT_EQ(EndStatus([&] { call(run.screen); }), kFailureStatus) << place;
-    EXPECT_EQ(CharRow(run.screen, 2), std::string("Illegal function call in ") + place);
+    EXPECT_EQ(CharRow(run.screen.Shown(), 2), std::string("Illegal function call in ") + place);
   }
 }
 
@@ -486,7 +487,7 @@ TEST_F(DrawTest, CircleWithANegativeRadiusFails) {
     FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
     run.screen.SetScreenMode(13);
     EXPECT_EQ(EndStatus([&] { run.screen.DrawCircle(50, 50, radius, 1); }), kFailureStatus);
-    EXPECT_EQ(RowText(run.screen, 2), "Illegal function call in DrawCircle");
+    EXPECT_EQ(RowText(run.screen.Shown(), 2), "Illegal function call in DrawCircle");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
+#include "support/screen_probe.h"
 
 namespace taverin::screen::testing {
 
@@ -88,7 +89,7 @@ struct FakeRun {
   explicit FakeRun(Adapter adapter = Adapter::kVga, Moment start = 0,
                    std::vector<ScriptedPress> presses = {})
       : host(start, std::move(presses)), screen(host, adapter) {
-    host.Attach(screen, screen.KeyInput());
+    host.Attach(screen.Shown(), screen.KeyInput());
   }
   FakeHost host;
   Screen screen;

@@ -77,11 +77,11 @@ TEST(KeyQueue, HoldsFifteenKeysAndDropsTheSixteenth) {
   Screen& screen = run.screen;
   host::KeySink& sink = screen.KeyInput();
   EXPECT_EQ(screen.PollKey(), "a");
-  EXPECT_EQ(screen.WaitingKeys(), 14);  // 'p' was dropped on the full queue
+  EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 14);  // 'p' was dropped on the full queue
   EXPECT_TRUE(sink.Press(Typing('!')));
   EXPECT_FALSE(sink.Press(Typing('?')));
   std::string rest;
-  while (screen.WaitingKeys() > 0) rest += screen.PollKey();
+  while (ScreenProbe::WaitingKeys(screen) > 0) rest += screen.PollKey();
   EXPECT_EQ(rest, "bcdefghijklmno!");
 }
 
@@ -90,7 +90,7 @@ TEST(WaitKey, ReturnsOneCharacterAndWaitsForTheNextPress) {
   Screen& screen = run.screen;
   EXPECT_EQ(screen.WaitKey(), std::string(1, '\0'));
   EXPECT_EQ(run.host.Now(), 10 * kMs);
-  EXPECT_EQ(screen.WaitingKeys(), 0);  // the scan code went with the key
+  EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 0);  // the scan code went with the key
   EXPECT_EQ(screen.WaitKey(), "n");
   EXPECT_EQ(run.host.Now(), 2 * kMomentsPerSecond);
 }
@@ -128,7 +128,7 @@ TEST(Pause, ALaterKeyEndsItAtOnceAndStaysQueued) {
   FakeRun run(Adapter::kVga, 0, {{500 * kMs, kUp}});
   run.screen.Pause(1);
   EXPECT_EQ(run.host.Now(), 500 * kMs);
-  EXPECT_EQ(run.screen.WaitingKeys(), 1);
+  EXPECT_EQ(ScreenProbe::WaitingKeys(run.screen), 1);
   EXPECT_EQ(run.screen.PollKey(), std::string("\0H", 2));
 }
 
@@ -146,7 +146,7 @@ TEST(Pause, APressDroppedOnAFullQueueDoesNotEndIt) {
   FakeRun run(Adapter::kVga, 0, presses);
   run.screen.Pause(1);
   EXPECT_EQ(run.host.Now(), 18 * kMomentsPerTick);
-  EXPECT_EQ(run.screen.WaitingKeys(), 15);
+  EXPECT_EQ(ScreenProbe::WaitingKeys(run.screen), 15);
 }
 
 TEST(Pause, ZeroOrHugeCountsWaitForAKeyOnly) {
@@ -154,7 +154,7 @@ TEST(Pause, ZeroOrHugeCountsWaitForAKeyOnly) {
     FakeRun run(Adapter::kVga, 0, {{0, Typing('a')}, {7200 * kMomentsPerSecond, kEnter}});
     run.screen.Pause(seconds);
     EXPECT_EQ(run.host.Now(), 7200 * kMomentsPerSecond) << seconds;
-    EXPECT_EQ(run.screen.WaitingKeys(), 2) << seconds;
+    EXPECT_EQ(ScreenProbe::WaitingKeys(run.screen), 2) << seconds;
   }
   // The largest count that is still a time: 18 * 131071 + 26214 ticks.
   FakeRun run(Adapter::kVga, 0, {{2 * kMomentsPerDay, kEnter}});

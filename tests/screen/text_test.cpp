@@ -15,15 +15,15 @@ constexpr auto& Pixel = taverin::testing::PixelAt;
 TEST(ScreenStart, IsABlankEightyColumnTextScreen) {
   FakeRun run;
   const Screen& screen = run.screen;
-  EXPECT_EQ(screen.Mode(), 0);
-  EXPECT_FALSE(screen.IsGraphics());
-  EXPECT_EQ(screen.TextColumns(), 80);
-  EXPECT_EQ(screen.CursorRow(), 1);
-  EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_FALSE(screen.CursorVisible());
-  EXPECT_EQ(screen.StatusIfClosed(), 0);
-  for (int row = 1; row <= kTextRows; ++row) EXPECT_EQ(CharRow(screen, row), "");
-  EXPECT_EQ(screen.Palette().size(), 16u);
+  EXPECT_EQ(screen.Shown().Mode(), 0);
+  EXPECT_FALSE(screen.Shown().IsGraphics());
+  EXPECT_EQ(screen.Shown().TextColumns(), 80);
+  EXPECT_EQ(screen.Shown().CursorRow(), 1);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
+  EXPECT_FALSE(screen.Shown().CursorVisible());
+  EXPECT_EQ(screen.Shown().StatusIfClosed(), 0);
+  for (int row = 1; row <= kTextRows; ++row) EXPECT_EQ(CharRow(screen.Shown(), row), "");
+  EXPECT_EQ(screen.Shown().Palette().size(), 16u);
 }
 
 TEST(ScreenModes, GraphicsModeClearsAndResetsColourAndCursor) {
@@ -37,14 +37,14 @@ TEST(ScreenModes, GraphicsModeClearsAndResetsColourAndCursor) {
     screen.SetTextColor(3);
     screen.MoveTextCursor(10, 10);
     screen.SetScreenMode(mode);
-    EXPECT_EQ(screen.Mode(), mode);
-    EXPECT_EQ(screen.TextColumns(), 40);
-    EXPECT_EQ(screen.Palette().size(), colours);
-    EXPECT_EQ(screen.CursorRow(), 1);
-    EXPECT_EQ(screen.CursorColumn(), 1);
-    for (const std::uint8_t pixel : screen.Pixels()) ASSERT_EQ(pixel, 0);
+    EXPECT_EQ(screen.Shown().Mode(), mode);
+    EXPECT_EQ(screen.Shown().TextColumns(), 40);
+    EXPECT_EQ(screen.Shown().Palette().size(), colours);
+    EXPECT_EQ(screen.Shown().CursorRow(), 1);
+    EXPECT_EQ(screen.Shown().CursorColumn(), 1);
+    for (const std::uint8_t pixel : screen.Shown().Pixels()) ASSERT_EQ(pixel, 0);
     screen.PrintInline("A");
-    EXPECT_TRUE(CellShows(screen, 1, 1, 'A', 15));
+    EXPECT_TRUE(CellShows(screen.Shown(), 1, 1, 'A', 15));
   }
 }
 
@@ -53,21 +53,21 @@ TEST(ScreenModes, TextModeKeepsItsColumnsAndTakesFortyFromGraphics) {
   Screen& screen = run.screen;
   screen.PrintLine("OLD");
   screen.SetScreenMode(0);
-  EXPECT_EQ(screen.TextColumns(), 80);
-  EXPECT_EQ(CharRow(screen, 1), "");
+  EXPECT_EQ(screen.Shown().TextColumns(), 80);
+  EXPECT_EQ(CharRow(screen.Shown(), 1), "");
   screen.SetScreenMode(13);
   screen.SetScreenMode(0, 0, std::nullopt, 0);
-  EXPECT_EQ(screen.Mode(), 0);
-  EXPECT_EQ(screen.TextColumns(), 40);
-  EXPECT_EQ(screen.Palette().size(), 16u);
+  EXPECT_EQ(screen.Shown().Mode(), 0);
+  EXPECT_EQ(screen.Shown().TextColumns(), 40);
+  EXPECT_EQ(screen.Shown().Palette().size(), 16u);
   screen.PrintInline("X");
   screen.SetTextGrid(80, 25);
-  EXPECT_EQ(screen.TextColumns(), 80);
-  EXPECT_EQ(CharRow(screen, 1), "");
-  EXPECT_EQ(screen.CursorRow(), 1);
-  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.Shown().TextColumns(), 80);
+  EXPECT_EQ(CharRow(screen.Shown(), 1), "");
+  EXPECT_EQ(screen.Shown().CursorRow(), 1);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
   screen.SetTextGrid(40, 25);
-  EXPECT_EQ(screen.TextColumns(), 40);
+  EXPECT_EQ(screen.Shown().TextColumns(), 40);
 }
 
 struct RefusedCall {
@@ -101,8 +101,8 @@ TEST(ScreenModes, RefusedCallsEndTheProgramWithIllegalFunctionCall) {
     FakeRun run(c.adapter, 0, {{kMomentsPerSecond, kEnter}});
     run.screen.SetScreenMode(c.mode);
     EXPECT_EQ(EndStatus([&] { c.call(run.screen); }), kFailureStatus) << c.what;
-    const std::string row =
-        run.screen.IsGraphics() ? RowText(run.screen, 2) : CharRow(run.screen, 2);
+    const Display& shown = run.screen.Shown();
+    const std::string row = shown.IsGraphics() ? RowText(shown, 2) : CharRow(shown, 2);
     EXPECT_EQ(row, std::string("Illegal function call in ") + c.place) << c.what;
   }
 }
@@ -119,7 +119,7 @@ TEST(ScreenModes, AcceptedArgumentsAreNoFailure) {
   screen.SetScreenMode(0);
   screen.SetTextGrid(80, 25);
   screen.MoveTextCursor(25, 80);
-  EXPECT_EQ(screen.CursorColumn(), 80);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 80);
 }
 
 class GraphicsTextTest : public ::testing::Test {
@@ -136,13 +136,13 @@ TEST_F(GraphicsTextTest, ACharacterRepaintsItsWholeCell) {
   screen.SetTextColor(14);
   screen.MoveTextCursor(2, 3);
   screen.PrintInline("A");
-  EXPECT_TRUE(CellShows(screen, 2, 3, 'A', 14));
-  EXPECT_EQ(Pixel(screen, 15, 8), 7);  // the cell to the left
-  EXPECT_EQ(Pixel(screen, 24, 8), 7);  // the cell to the right
-  EXPECT_EQ(Pixel(screen, 16, 7), 7);  // the cell above
-  EXPECT_EQ(Pixel(screen, 16, 16), 7);  // the cell below
-  EXPECT_EQ(screen.CursorRow(), 2);
-  EXPECT_EQ(screen.CursorColumn(), 4);
+  EXPECT_TRUE(CellShows(screen.Shown(), 2, 3, 'A', 14));
+  EXPECT_EQ(Pixel(screen.Shown(), 15, 8), 7);  // the cell to the left
+  EXPECT_EQ(Pixel(screen.Shown(), 24, 8), 7);  // the cell to the right
+  EXPECT_EQ(Pixel(screen.Shown(), 16, 7), 7);  // the cell above
+  EXPECT_EQ(Pixel(screen.Shown(), 16, 16), 7);  // the cell below
+  EXPECT_EQ(screen.Shown().CursorRow(), 2);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 4);
 }
 
 TEST_F(GraphicsTextTest, NineSpacesBlankTheirBlockWhateverWasThere) {
@@ -154,9 +154,9 @@ TEST_F(GraphicsTextTest, NineSpacesBlankTheirBlockWhateverWasThere) {
     for (int x = 238; x <= 313; ++x) {
       const bool in_block = x >= 240 && x <= 311 && y >= 64 && y <= 71;
       if (in_block) {
-        ASSERT_EQ(Pixel(screen, x, y), 0) << x << "," << y;
+        ASSERT_EQ(Pixel(screen.Shown(), x, y), 0) << x << "," << y;
       } else {
-        ASSERT_NE(Pixel(screen, x, y), 0) << x << "," << y;
+        ASSERT_NE(Pixel(screen.Shown(), x, y), 0) << x << "," << y;
       }
     }
   }
@@ -165,10 +165,10 @@ TEST_F(GraphicsTextTest, NineSpacesBlankTheirBlockWhateverWasThere) {
 TEST_F(GraphicsTextTest, TenCharactersFromColumn31FillTheRowThenTheCursorGoesDown) {
   screen.MoveTextCursor(5, 31);
   screen.PrintLine("ABCDEFGHIJ");
-  EXPECT_EQ(RowText(screen, 5), std::string(30, ' ') + "ABCDEFGHIJ");
-  EXPECT_EQ(RowText(screen, 6), "");
-  EXPECT_EQ(screen.CursorRow(), 6);
-  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(RowText(screen.Shown(), 5), std::string(30, ' ') + "ABCDEFGHIJ");
+  EXPECT_EQ(RowText(screen.Shown(), 6), "");
+  EXPECT_EQ(screen.Shown().CursorRow(), 6);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
 }
 
 TEST_F(GraphicsTextTest, PrintNumberWritesSignDigitsAndOneBlank) {
@@ -185,48 +185,48 @@ TEST_F(GraphicsTextTest, PrintNumberWritesSignDigitsAndOneBlank) {
     screen.MoveTextCursor(13, column);
     screen.PrintNumber(number);
     for (std::size_t i = 0; i < text.size(); ++i) {
-      EXPECT_TRUE(CellShows(screen, 13, column + static_cast<int>(i), text[i], 15))
+      EXPECT_TRUE(CellShows(screen.Shown(), 13, column + static_cast<int>(i), text[i], 15))
           << number << " cell " << i;
     }
     // The cell after the text, if any, and the next row are untouched.
     const int after = column + static_cast<int>(text.size());
     if (after <= 40) {
-      EXPECT_EQ(Pixel(screen, (after - 1) * 8, 96), 7) << number;
+      EXPECT_EQ(Pixel(screen.Shown(), (after - 1) * 8, 96), 7) << number;
     }
-    EXPECT_EQ(Pixel(screen, 0, 104), 7) << number;
-    EXPECT_EQ(screen.CursorRow(), 14) << number;
-    EXPECT_EQ(screen.CursorColumn(), 1) << number;
+    EXPECT_EQ(Pixel(screen.Shown(), 0, 104), 7) << number;
+    EXPECT_EQ(screen.Shown().CursorRow(), 14) << number;
+    EXPECT_EQ(screen.Shown().CursorColumn(), 1) << number;
   }
 }
 
 TEST_F(GraphicsTextTest, LastColumnLeavesTheCursorBeyondTheRowEnd) {
   screen.MoveTextCursor(3, 1);
   screen.PrintInline(std::string(40, 'a'));
-  EXPECT_EQ(screen.CursorRow(), 3);
-  EXPECT_EQ(screen.CursorColumn(), 41);
+  EXPECT_EQ(screen.Shown().CursorRow(), 3);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 41);
   screen.PrintInline("b");  // goes to the next row
-  EXPECT_EQ(RowText(screen, 4), "b");
-  EXPECT_EQ(screen.CursorColumn(), 2);
+  EXPECT_EQ(RowText(screen.Shown(), 4), "b");
+  EXPECT_EQ(screen.Shown().CursorColumn(), 2);
 
   screen.MoveTextCursor(6, 40);
   screen.PrintLine("c");  // the line end moves one row down only
-  EXPECT_EQ(screen.CursorRow(), 7);
-  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.Shown().CursorRow(), 7);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
 }
 
 TEST_F(GraphicsTextTest, ATextThatDoesNotFitStartsOnTheNextRow) {
   screen.MoveTextCursor(5, 35);
   screen.PrintLine("ABCDEFGHIJ");
-  EXPECT_EQ(RowText(screen, 5), "");
-  EXPECT_EQ(RowText(screen, 6), "ABCDEFGHIJ");
-  EXPECT_EQ(screen.CursorRow(), 7);
+  EXPECT_EQ(RowText(screen.Shown(), 5), "");
+  EXPECT_EQ(RowText(screen.Shown(), 6), "ABCDEFGHIJ");
+  EXPECT_EQ(screen.Shown().CursorRow(), 7);
   // From column 1 a long text wraps character by character instead.
   screen.MoveTextCursor(10, 1);
   screen.PrintInline(std::string(40, 'x') + "yz");
-  EXPECT_EQ(RowText(screen, 10), std::string(40, 'x'));
-  EXPECT_EQ(RowText(screen, 11), "yz");
-  EXPECT_EQ(screen.CursorRow(), 11);
-  EXPECT_EQ(screen.CursorColumn(), 3);
+  EXPECT_EQ(RowText(screen.Shown(), 10), std::string(40, 'x'));
+  EXPECT_EQ(RowText(screen.Shown(), 11), "yz");
+  EXPECT_EQ(screen.Shown().CursorRow(), 11);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 3);
 }
 
 TEST_F(GraphicsTextTest, LineEndsOnRows24And25ScrollTheTextArea) {
@@ -238,24 +238,24 @@ TEST_F(GraphicsTextTest, LineEndsOnRows24And25ScrollTheTextArea) {
   screen.PrintInline("BOTTOM");
   screen.MoveTextCursor(24, 1);
   screen.PrintLine("LAST");
-  EXPECT_EQ(RowText(screen, 1), "SECOND");
-  EXPECT_EQ(RowText(screen, 23), "LAST");
-  EXPECT_EQ(RowText(screen, 24), "");
-  EXPECT_EQ(RowText(screen, 25), "BOTTOM");
-  EXPECT_EQ(screen.CursorRow(), 24);
-  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(RowText(screen.Shown(), 1), "SECOND");
+  EXPECT_EQ(RowText(screen.Shown(), 23), "LAST");
+  EXPECT_EQ(RowText(screen.Shown(), 24), "");
+  EXPECT_EQ(RowText(screen.Shown(), 25), "BOTTOM");
+  EXPECT_EQ(screen.Shown().CursorRow(), 24);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
 
   screen.MoveTextCursor(25, 10);
   screen.PrintLine("AGAIN");
-  EXPECT_EQ(RowText(screen, 25), "BOTTOM   AGAIN");
-  EXPECT_EQ(RowText(screen, 22), "LAST");
-  EXPECT_EQ(screen.CursorRow(), 24);
+  EXPECT_EQ(RowText(screen.Shown(), 25), "BOTTOM   AGAIN");
+  EXPECT_EQ(RowText(screen.Shown(), 22), "LAST");
+  EXPECT_EQ(screen.Shown().CursorRow(), 24);
 
   // A text wrapping past row 24 scrolls too.
   screen.MoveTextCursor(24, 1);
   screen.PrintInline(std::string(41, 'w'));
-  EXPECT_EQ(RowText(screen, 23), std::string(40, 'w'));
-  EXPECT_EQ(RowText(screen, 24), "w");
+  EXPECT_EQ(RowText(screen.Shown(), 23), std::string(40, 'w'));
+  EXPECT_EQ(RowText(screen.Shown(), 24), "w");
 }
 
 TEST(TextModeText, PrintsIntoTheCharacterGrid) {
@@ -263,13 +263,13 @@ TEST(TextModeText, PrintsIntoTheCharacterGrid) {
   Screen& screen = run.screen;
   screen.PrintLine("HELLO");
   screen.PrintInline("abc");
-  EXPECT_EQ(CharRow(screen, 1), "HELLO");
-  EXPECT_EQ(CharRow(screen, 2), "abc");
-  EXPECT_EQ(screen.CursorRow(), 2);
-  EXPECT_EQ(screen.CursorColumn(), 4);
-  for (const std::uint8_t pixel : screen.Pixels()) ASSERT_EQ(pixel, 0);
+  EXPECT_EQ(CharRow(screen.Shown(), 1), "HELLO");
+  EXPECT_EQ(CharRow(screen.Shown(), 2), "abc");
+  EXPECT_EQ(screen.Shown().CursorRow(), 2);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 4);
+  for (const std::uint8_t pixel : screen.Shown().Pixels()) ASSERT_EQ(pixel, 0);
 
-  const std::vector<std::uint8_t> picture = screen.TextPicture();
+  const std::vector<std::uint8_t> picture = screen.Shown().TextPicture();
   ASSERT_EQ(picture.size(), 640u * 200u);
   const auto& h = Glyph('H');
   for (int line = 0; line < 8; ++line) {
@@ -281,23 +281,23 @@ TEST(TextModeText, PrintsIntoTheCharacterGrid) {
   screen.MoveTextCursor(24, 80);
   screen.PrintInline("z");
   screen.PrintInline("y");  // beyond the end of row 24: the text area scrolls
-  EXPECT_EQ(CharRow(screen, 23), std::string(79, ' ') + "z");
-  EXPECT_EQ(CharRow(screen, 24), "y");
+  EXPECT_EQ(CharRow(screen.Shown(), 23), std::string(79, ' ') + "z");
+  EXPECT_EQ(CharRow(screen.Shown(), 24), "y");
 
   screen.ShowTextCursor();
-  EXPECT_TRUE(screen.CursorVisible());
-  EXPECT_EQ(screen.CursorRow(), 24);
+  EXPECT_TRUE(screen.Shown().CursorVisible());
+  EXPECT_EQ(screen.Shown().CursorRow(), 24);
   screen.ClearScreen();
-  EXPECT_EQ(CharRow(screen, 23), "");
-  EXPECT_EQ(screen.CursorRow(), 1);
-  EXPECT_EQ(screen.CursorColumn(), 1);
-  EXPECT_TRUE(screen.CursorVisible());
+  EXPECT_EQ(CharRow(screen.Shown(), 23), "");
+  EXPECT_EQ(screen.Shown().CursorRow(), 1);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
+  EXPECT_TRUE(screen.Shown().CursorVisible());
 }
 
 TEST(TextModeText, FortyColumnPictureIsThreeHundredTwentyWide) {
   FakeRun run;
   run.screen.SetTextGrid(40, 25);
-  EXPECT_EQ(run.screen.TextPicture().size(), 320u * 200u);
+  EXPECT_EQ(run.screen.Shown().TextPicture().size(), 320u * 200u);
 }
 
 TEST(Generation, GrowsWithEveryVisibleChange) {
@@ -316,9 +316,9 @@ TEST(Generation, GrowsWithEveryVisibleChange) {
       [&] { screen.PrintNumber(7); },
   };
   for (std::size_t i = 0; i < changes.size(); ++i) {
-    const std::uint64_t before = screen.Generation();
+    const std::uint64_t before = screen.Shown().Generation();
     changes[i]();
-    EXPECT_GT(screen.Generation(), before) << "change " << i;
+    EXPECT_GT(screen.Shown().Generation(), before) << "change " << i;
   }
 }
 
@@ -332,18 +332,18 @@ TEST(FailurePath, RefusedModeOnTextScreenShowsTheMessageAndWaitsForOneKey) {
   screen.PrintInline("1 EGA  2 VGA ");
   screen.PrintLine("?");
   EXPECT_EQ(EndStatus([&] { screen.SetScreenMode(13); }), kFailureStatus);
-  EXPECT_EQ(screen.Mode(), 0);
-  EXPECT_EQ(CharRow(screen, 1), "VIDEO TYPE");
-  EXPECT_EQ(CharRow(screen, 2), "1 EGA  2 VGA ?");
-  EXPECT_EQ(CharRow(screen, 3), "");
-  EXPECT_EQ(CharRow(screen, 4), "Illegal function call in SetScreenMode");
-  EXPECT_EQ(CharRow(screen, 5), "");
-  EXPECT_EQ(CharRow(screen, 6), "Hit any key to return to system");
-  EXPECT_EQ(screen.CursorRow(), 7);
-  EXPECT_EQ(screen.CursorColumn(), 1);
+  EXPECT_EQ(screen.Shown().Mode(), 0);
+  EXPECT_EQ(CharRow(screen.Shown(), 1), "VIDEO TYPE");
+  EXPECT_EQ(CharRow(screen.Shown(), 2), "1 EGA  2 VGA ?");
+  EXPECT_EQ(CharRow(screen.Shown(), 3), "");
+  EXPECT_EQ(CharRow(screen.Shown(), 4), "Illegal function call in SetScreenMode");
+  EXPECT_EQ(CharRow(screen.Shown(), 5), "");
+  EXPECT_EQ(CharRow(screen.Shown(), 6), "Hit any key to return to system");
+  EXPECT_EQ(screen.Shown().CursorRow(), 7);
+  EXPECT_EQ(screen.Shown().CursorColumn(), 1);
   // The waiting key was emptied out; the one pressed at 2 s ended the wait.
   EXPECT_EQ(run.host.Now(), 2 * kMomentsPerSecond);
-  EXPECT_EQ(screen.WaitingKeys(), 0);
+  EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 0);
   EXPECT_EQ(run.host.statuses_while_waiting, std::vector<int>{kFailureStatus});
 }
 
@@ -355,9 +355,9 @@ TEST(FailurePath, PrintsInTheTextColourInForceOverTheGraphics) {
   screen.MoveTextCursor(5, 10);
   screen.PrintInline("X");
   EXPECT_EQ(EndStatus([&] { screen.SetTextColor(300); }), kFailureStatus);
-  EXPECT_EQ(RowText(screen, 6), "Illegal function call in SetTextColor");
-  EXPECT_TRUE(CellShows(screen, 6, 1, 'I', 14));
-  EXPECT_EQ(RowText(screen, 8), "Hit any key to return to system");
+  EXPECT_EQ(RowText(screen.Shown(), 6), "Illegal function call in SetTextColor");
+  EXPECT_TRUE(CellShows(screen.Shown(), 6, 1, 'I', 14));
+  EXPECT_EQ(RowText(screen.Shown(), 8), "Hit any key to return to system");
 }
 
 TEST(RunProgram, ReturnsTheStatusTheProgramEndsWith) {

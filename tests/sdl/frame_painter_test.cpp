@@ -96,7 +96,7 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
   for (int y = 0; y < screen::kHeight; ++y) {
     for (int x = 0; x < screen::kWidth; ++x) screen.DrawLine(x, y, x, y, random.Below(256));
   }
-  EXPECT_EQ(comparison.Differences(screen, false, Redraw::kEverything), 0);
+  EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kEverything), 0);
   for (int change = 0; change < 12; ++change) {
     const int x = random.Below(screen::kWidth);
     const int y = random.Below(screen::kHeight);
@@ -118,7 +118,7 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
                         random.Below(256));
         break;
     }
-    EXPECT_EQ(comparison.Differences(screen, false, Redraw::kChanges), 0) << "change " << change;
+    EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kChanges), 0) << "change " << change;
   }
   // The 80-column text screen with random characters, its cursor blinking.
   screen.SetScreenMode(0);
@@ -130,7 +130,7 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
   }
   screen.ShowTextCursor();
   for (const bool cursor : {true, false, true}) {
-    EXPECT_EQ(comparison.Differences(screen, cursor, Redraw::kChanges), 0) << cursor;
+    EXPECT_EQ(comparison.Differences(screen.Shown(), cursor, Redraw::kChanges), 0) << cursor;
   }
 }
 

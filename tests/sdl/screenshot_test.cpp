@@ -8,6 +8,7 @@
 
 #include "host/shot/shot.h"
 #include "support/files.h"
+#include "support/test_display.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -92,7 +93,7 @@ TEST(ScreenshotName, CarriesDateTimeAndTheAttempt) {
 }
 
 TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
-  const screen::Display display;  // the empty 80 by 25 text screen
+  const Display display = taverin::testing::DisplayInMode(0);  // the empty 80 by 25 text screen
   const fs::path folder = root_ / "work";
   std::ofstream(folder / ScreenshotName(SomeTime(), 1)) << "an older file";
 
@@ -110,7 +111,7 @@ TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
 }
 
 TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
-  const screen::Display display;
+  const Display display = taverin::testing::DisplayInMode(0);
   const auto result = SaveScreenshot(display, root_ / "no such folder", SomeTime());
   ASSERT_TRUE(std::holds_alternative<ScreenshotError>(result));
   const auto& error = std::get<ScreenshotError>(result);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/shot/shot.h"
+#include "screen/screen.h"
 #include "support/png_reader.h"
 
 namespace taverin::host::web {

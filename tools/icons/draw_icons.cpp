@@ -18,7 +18,7 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
-#include "screen/moment.h"
+#include "screen/screen.h"
 
 namespace {
 
@@ -60,8 +60,10 @@ fs::path ShootScript(const fs::path& script_path, const fs::path& folder) {
   }
   const screen::Moment noon = std::int64_t{12 * 60 * 60 * 100} * screen::kMomentsPerHundredth;
   const int status = host::headless::RunHeadless(
-      std::get<host::headless::Script>(std::move(parsed)), noon, screen::Adapter::kVga,
-      [](screen::Screen& screen) { game::StartUp(screen); });
+      std::get<host::headless::Script>(std::move(parsed)), noon, [](host::Host& host) {
+        return screen::RunProgram(host, screen::Adapter::kVga,
+                                  [](screen::Screen& screen) { game::StartUp(screen); });
+      });
   if (status != 0) Fail("the icon script ended with status " + std::to_string(status));
   return shot;
 }

@@ -6,15 +6,13 @@
 
 namespace taverin::host {
 
-using screen::Moment;
-
 Moment MomentsOf(std::chrono::nanoseconds elapsed) {
   // Whole seconds and the rest apart: nanoseconds times 1.193182 would overflow 64 bits
   // after about three months.
   const std::int64_t ns = elapsed.count();
   const std::int64_t seconds = ns / 1'000'000'000;
   const std::int64_t rest = ns % 1'000'000'000;
-  return seconds * screen::kMomentsPerSecond + rest * screen::kMomentsPerMillisecond / 1'000'000;
+  return seconds * kMomentsPerSecond + rest * kMomentsPerMillisecond / 1'000'000;
 }
 
 Moment LocalTimeOfDay(std::chrono::system_clock::time_point when) {
@@ -30,7 +28,7 @@ Moment LocalTimeOfDay(std::chrono::system_clock::time_point when) {
   const std::int64_t of_day = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
   // A leap second (tm_sec 60) counts as the last second of the day.
   const Moment moment =
-      std::min<std::int64_t>(of_day, 86'399) * screen::kMomentsPerSecond +
+      std::min<std::int64_t>(of_day, 86'399) * kMomentsPerSecond +
       MomentsOf(std::chrono::duration_cast<std::chrono::nanoseconds>(when - whole));
   return moment;
 }

@@ -5,15 +5,15 @@
 #include <chrono>
 #include <cstdint>
 
-#include "screen/moment.h"
+#include "host/moment.h"
 
 namespace taverin::host {
 
 // A steady duration in moments (1/1193182000 s), exact to the nanosecond's rounding.
-screen::Moment MomentsOf(std::chrono::nanoseconds elapsed);
+Moment MomentsOf(std::chrono::nanoseconds elapsed);
 
 // The local time of day at `when` as a moment since the last local midnight.
-screen::Moment LocalTimeOfDay(std::chrono::system_clock::time_point when);
+Moment LocalTimeOfDay(std::chrono::system_clock::time_point when);
 
 // Reads the local time of day once, at construction, and from then on adds the time a
 // steady clock measures. So the moments never go backwards and never jump, not when the
@@ -22,14 +22,14 @@ screen::Moment LocalTimeOfDay(std::chrono::system_clock::time_point when);
 class DayClock {
  public:
   DayClock();
-  DayClock(screen::Moment start, std::chrono::steady_clock::time_point anchor)
+  DayClock(Moment start, std::chrono::steady_clock::time_point anchor)
       : start_(start), anchor_(anchor) {}
 
-  screen::Moment Now() const { return At(std::chrono::steady_clock::now()); }
-  screen::Moment At(std::chrono::steady_clock::time_point when) const;
+  Moment Now() const { return At(std::chrono::steady_clock::now()); }
+  Moment At(std::chrono::steady_clock::time_point when) const;
 
  private:
-  screen::Moment start_;
+  Moment start_;
   std::chrono::steady_clock::time_point anchor_;
 };
 

@@ -5,7 +5,7 @@
 
 namespace taverin::host {
 
-ShownPicture PictureOf(const screen::Display& display, bool cursor_on) {
+ShownPicture PictureOf(const Display& display, bool cursor_on) {
   ShownPicture shown;
   if (display.IsGraphics()) {
     const auto& pixels = display.Pixels();
@@ -28,7 +28,7 @@ ShownPicture PictureOf(const screen::Display& display, bool cursor_on) {
   return shown;
 }
 
-std::array<std::uint32_t, 256> RgbWordsOf(std::span<const screen::Rgb> palette) {
+std::array<std::uint32_t, 256> RgbWordsOf(std::span<const Rgb> palette) {
   std::array<std::uint32_t, 256> words{};
   for (std::size_t i = 0; i < palette.size() && i < words.size(); ++i) {
     words[i] = std::uint32_t{EightBitLevel(palette[i].red)} << 16 |

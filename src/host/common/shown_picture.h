@@ -7,8 +7,8 @@
 #include <span>
 #include <vector>
 
-#include "screen/moment.h"
-#include "screen/screen.h"
+#include "host/display.h"
+#include "host/moment.h"
 
 namespace taverin::host {
 
@@ -17,27 +17,27 @@ inline constexpr int kCursorFirstRow = 6;
 inline constexpr int kCursorColour = 7;
 
 // Half a period of the text cursor's blink: it shows about twice a second.
-inline constexpr screen::Moment kBlinkHalfPeriod = 250 * screen::kMomentsPerMillisecond;
+inline constexpr Moment kBlinkHalfPeriod = 250 * kMomentsPerMillisecond;
 
 // Whether the blinking cursor is shown `elapsed` after the host began to blink it: it
 // starts shown, then alternates every half period.
-constexpr bool CursorOnAfter(screen::Moment elapsed) {
+constexpr bool CursorOnAfter(Moment elapsed) {
   return (elapsed / kBlinkHalfPeriod) % 2 == 0;
 }
 
 // The next change of the blink strictly after `elapsed`, counted from the same start.
-constexpr screen::Moment NextBlinkAfter(screen::Moment elapsed) {
+constexpr Moment NextBlinkAfter(Moment elapsed) {
   return (elapsed / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
 }
 
 // The picture of the display in colour indices as a host shows it: the graphics
 // picture, or the text-mode picture with the cursor when `cursor_on`.
 struct ShownPicture {
-  int width = screen::kWidth;
-  int height = screen::kHeight;
+  int width = kWidth;
+  int height = kHeight;
   std::vector<std::uint8_t> indices;
 };
-ShownPicture PictureOf(const screen::Display& display, bool cursor_on);
+ShownPicture PictureOf(const Display& display, bool cursor_on);
 
 // A level on the 0-63 scale of the colour registers as an 8-bit level: round(L * 255 / 63).
 constexpr std::uint8_t EightBitLevel(std::uint8_t level) {
@@ -46,6 +46,6 @@ constexpr std::uint8_t EightBitLevel(std::uint8_t level) {
 
 // The colours of a palette as 0xRRGGBB words in 8-bit levels, one for every colour
 // index; the indices past the palette's end are black.
-std::array<std::uint32_t, 256> RgbWordsOf(std::span<const screen::Rgb> palette);
+std::array<std::uint32_t, 256> RgbWordsOf(std::span<const Rgb> palette);
 
 }  // namespace taverin::host

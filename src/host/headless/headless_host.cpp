@@ -18,8 +18,6 @@
 
 namespace taverin::host::headless {
 
-using screen::kMomentsPerMillisecond;
-
 namespace {
 
 constexpr std::int64_t kMsPerDay = 86'400'000;
@@ -35,7 +33,7 @@ HeadlessHost::HeadlessHost(Script script, Moment start)
   SetShotsAside();
 }
 
-void HeadlessHost::Attach(const screen::Display& display, KeySink& keys) {
+void HeadlessHost::Attach(const Display& display, KeySink& keys) {
   display_ = &display;
   keys_ = &keys;
 }
@@ -159,7 +157,7 @@ bool HeadlessHost::DeliverDue() {
     }
     if (++presses_done_ == event->count) NextEvent();
   }
-  if (ending) throw screen::ProgramEnd{0};
+  if (ending) throw ProgramEnd{0};
   return queued;
 }
 
@@ -172,14 +170,13 @@ void HeadlessHost::Shoot(std::string_view path) {
   }
   if (fault) {
     std::cerr << path << ": " << *fault << std::endl;
-    throw screen::ProgramEnd{1};
+    throw ProgramEnd{1};
   }
 }
 
-int RunHeadless(Script script, Moment start, screen::Adapter adapter,
-                const std::function<void(screen::Screen&)>& program) {
+int RunHeadless(Script script, Moment start, const Runner& run) {
   HeadlessHost host(std::move(script), start);
-  return screen::RunProgram(host, adapter, program);
+  return run(host);
 }
 
 std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {

@@ -13,7 +13,6 @@
 
 #include "host/headless/script.h"
 #include "host/host.h"
-#include "screen/screen.h"
 
 namespace taverin::host::headless {
 
@@ -24,7 +23,7 @@ class HeadlessHost : public Host {
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
-  void Attach(const screen::Display& display, KeySink& keys) override;
+  void Attach(const Display& display, KeySink& keys) override;
   // The clock as the layer sees it. A script may reach further than 64 bits of moments
   // can count, so kWrapDays after the midnight before the start the moment steps back
   // by exactly that many days: the time of day and the ticks stay as they were, and the
@@ -88,13 +87,12 @@ class HeadlessHost : public Host {
   Instant now_;
   // The key queue refused a press during the current host call.
   bool queue_full_ = false;
-  const screen::Display* display_ = nullptr;
+  const Display* display_ = nullptr;
   KeySink* keys_ = nullptr;
 };
 
-// Runs `program` headless and returns the exit status of the run.
-int RunHeadless(Script script, Moment start, screen::Adapter adapter,
-                const std::function<void(screen::Screen&)>& program);
+// Runs the program headless and returns the exit status of the run.
+int RunHeadless(Script script, Moment start, const Runner& run);
 
 // A script file read whole; "-" is standard input. Reading stops after the first
 // control byte that no script may hold (the script is refused at or before it anyway),

@@ -70,7 +70,7 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
   return taps;
 }
 
-std::optional<PixelRect> FramePainter::Paint(const screen::Display& display, bool cursor_on,
+std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor_on,
                                              const OutputPixels& out, Redraw redraw) {
   const ShownPicture shown = PictureOf(display, cursor_on);
   const auto presentation = PresentationFor(out.width, out.height, shown.width, shown.height);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "host/display.h"
 #include "host/sdl/presentation.h"
-#include "screen/screen.h"
 
 namespace taverin::host::sdl {
 
@@ -44,7 +44,7 @@ class FramePainter {
   // Paints the display, with the text cursor when `cursor_on`: the picture in the 4:3
   // rectangle and, on a full redraw, the black bars around it. Returns the rectangle of
   // the output that changed; none when nothing did.
-  std::optional<PixelRect> Paint(const screen::Display& display, bool cursor_on,
+  std::optional<PixelRect> Paint(const Display& display, bool cursor_on,
                                  const OutputPixels& out, Redraw redraw);
 
  private:

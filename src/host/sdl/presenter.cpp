@@ -22,7 +22,7 @@ SDL_Surface* Presenter::Canvas(SDL_Surface* window_surface) {
   return staging_;
 }
 
-void Presenter::Present(const screen::Display& display, bool cursor_on) {
+void Presenter::Present(const Display& display, bool cursor_on) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   // A new surface (the window was resized or remade) holds nothing of the picture yet.

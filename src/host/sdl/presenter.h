@@ -5,8 +5,8 @@
 #include <SDL_surface.h>
 #include <SDL_video.h>
 
+#include "host/display.h"
 #include "host/sdl/frame_painter.h"
-#include "screen/screen.h"
 
 namespace taverin::host::sdl {
 
@@ -22,7 +22,7 @@ class Presenter {
   // screen only the part of the window that changed since the last frame (a cursor
   // step, a disc, the blinking text cursor), all of it after Invalidate or when the
   // window's size or the screen mode changed.
-  void Present(const screen::Display& display, bool cursor_on);
+  void Present(const Display& display, bool cursor_on);
 
   // The window's contents were lost (exposed, resized, restored): the next frame paints
   // and pushes all of it.

@@ -102,7 +102,7 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
   return name + ".png";
 }
 
-std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Display& display,
+std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const Display& display,
                                                              const std::filesystem::path& folder,
                                                              const std::tm& local) {
   const std::vector<std::uint8_t> png = shot::EncodePng(display);

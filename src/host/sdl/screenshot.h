@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "screen/screen.h"
+#include "host/display.h"
 
 namespace taverin::host::sdl {
 
@@ -42,7 +42,7 @@ struct ScreenshotError {
 
 // Writes the display as a PNG in the format of the headless shots into `folder`, under
 // the first name for `local` that no file has yet; an existing file is never replaced.
-std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const screen::Display& display,
+std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const Display& display,
                                                              const std::filesystem::path& folder,
                                                              const std::tm& local);
 

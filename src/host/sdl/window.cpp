@@ -71,7 +71,7 @@ void SetWindowIcon(SDL_Window* window) {
 
 }  // namespace
 
-int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
+int RunWindow(const Runner& run) {
   // A 320 by 200 picture needs no GPU: the presenter paints the window's own pixels,
   // which keeps the process at a tenth of the memory a GL driver takes. This is a
   // default; SDL's environment variable of the same name still chooses otherwise.
@@ -108,7 +108,7 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
     SayNoWindow(WithReason("cannot open a window"));
     return 1;
   }
-  SDL_SetWindowMinimumSize(session.window, screen::kWidth, screen::kHeight * 6 / 5);
+  SDL_SetWindowMinimumSize(session.window, kWidth, kHeight * 6 / 5);
   SetWindowIcon(session.window);
   if (SDL_GetWindowSurface(session.window) == nullptr) {
     SayNoWindow(WithReason("cannot draw in the window"));
@@ -124,7 +124,7 @@ int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)
   SDL_StartTextInput();
 
   WindowHost host(session.window);
-  return screen::RunProgram(host, adapter, program);
+  return run(host);
 }
 
 }  // namespace taverin::host::sdl

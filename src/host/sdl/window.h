@@ -3,12 +3,12 @@
 
 #include <functional>
 
-#include "screen/screen.h"
+#include "host/host.h"
 
 namespace taverin::host::sdl {
 
-// Opens the window titled "TAVERIN", runs `program` in it and returns the exit status.
+// Opens the window titled "TAVERIN", runs the program in it and returns the exit status.
 // Without a display it says so on standard error and returns 1.
-int RunWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program);
+int RunWindow(const Runner& run);
 
 }  // namespace taverin::host::sdl

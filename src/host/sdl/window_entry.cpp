@@ -3,9 +3,8 @@
 #include "host/sdl/window_loader.h"
 
 extern "C" __attribute__((visibility("default"))) int taverin_window_run(
-    taverin::screen::Adapter adapter,
-    const std::function<void(taverin::screen::Screen&)>* program) {
-  return taverin::host::sdl::RunWindow(adapter, *program);
+    const taverin::host::Runner* run) {
+  return taverin::host::sdl::RunWindow(*run);
 }
 
 // The entry has the type OpenWindow calls it through.

@@ -19,7 +19,7 @@ WindowHost::WindowHost(SDL_Window* window)
       presenter_(window),
       start_(clock_.Now()) {}
 
-void WindowHost::Attach(const screen::Display& display, KeySink& keys) {
+void WindowHost::Attach(const Display& display, KeySink& keys) {
   display_ = &display;
   keys_ = &keys;
 }
@@ -64,8 +64,8 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
   int timeout_ms = -1;  // without a deadline, until the next event
   if (deadline) {
     const Moment left = *deadline - now;
-    const Moment ms = left <= 0 ? 0 : (left + screen::kMomentsPerMillisecond - 1) /
-                                          screen::kMomentsPerMillisecond;
+    const Moment ms = left <= 0 ? 0 : (left + kMomentsPerMillisecond - 1) /
+                                          kMomentsPerMillisecond;
     timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
   }
   if (x11_connection_) {
@@ -103,11 +103,11 @@ void WindowHost::PresentIfDue(Moment now) {
 bool WindowHost::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
-      throw screen::ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
+      throw ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-          throw screen::ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
+          throw ProgramEnd{display_ != nullptr ? display_->StatusIfClosed() : 0};
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -166,10 +166,10 @@ bool WindowHost::HandleButtonDown(const SDL_MouseButtonEvent& button) {
   if (surface == nullptr || window_width <= 0 || window_height <= 0) return false;
   const int output_width = surface->w;
   const int output_height = surface->h;
-  const int picture_width = display_->IsGraphics() ? screen::kWidth : display_->TextColumns() * 8;
+  const int picture_width = display_->IsGraphics() ? kWidth : display_->TextColumns() * 8;
   const auto presentation = PresentationFor(output_width, output_height, picture_width);
   if (!presentation) return false;
-  const auto pixel = PicturePixelAt(*presentation, picture_width, screen::kHeight,
+  const auto pixel = PicturePixelAt(*presentation, picture_width, kHeight,
                                     button.x * output_width / window_width,
                                     button.y * output_height / window_height);
   if (!pixel) return false;

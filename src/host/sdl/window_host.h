@@ -11,7 +11,6 @@
 #include "host/common/day_clock.h"
 #include "host/host.h"
 #include "host/sdl/presenter.h"
-#include "screen/screen.h"
 
 namespace taverin::host::sdl {
 
@@ -20,7 +19,7 @@ class WindowHost : public Host {
   // The window must outlive the host.
   explicit WindowHost(SDL_Window* window);
 
-  void Attach(const screen::Display& display, KeySink& keys) override;
+  void Attach(const Display& display, KeySink& keys) override;
   Moment Now() override;
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
@@ -49,7 +48,7 @@ class WindowHost : public Host {
   Presenter presenter_;
   DayClock clock_;
   Moment start_;
-  const screen::Display* display_ = nullptr;
+  const Display* display_ = nullptr;
   KeySink* keys_ = nullptr;
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;

@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-int OpenWindow(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
+int OpenWindow(const Runner& run) {
   std::string reasons;
   for (const auto& candidate : ModuleCandidates()) {
     // RTLD_NOW: a module that does not fit this program fails here, not in mid-game.
@@ -39,7 +39,7 @@ int OpenWindow(screen::Adapter adapter, const std::function<void(screen::Screen&
       return 1;
     }
     // The module stays loaded to the end: SDL may leave handlers for the exit.
-    return entry(adapter, &program);
+    return entry(&run);
   }
   std::fprintf(stderr,
                "taverin: cannot open a window: %s; to run without a window use: taverin "

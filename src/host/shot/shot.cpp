@@ -69,10 +69,10 @@ std::span<const std::uint8_t> BytesOf(std::string_view text) {
 
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
                                             std::span<const std::uint8_t> indices,
-                                            std::span<const screen::Rgb> palette) {
+                                            std::span<const Rgb> palette) {
   std::vector<png_color> colours;
   colours.reserve(palette.size());
-  for (const screen::Rgb& rgb : palette) {
+  for (const Rgb& rgb : palette) {
     colours.push_back(
         {EightBitLevel(rgb.red), EightBitLevel(rgb.green), EightBitLevel(rgb.blue)});
   }
@@ -85,19 +85,19 @@ std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
   return std::move(output.bytes);
 }
 
-std::vector<std::uint8_t> EncodePng(const screen::Display& display) {
+std::vector<std::uint8_t> EncodePng(const Display& display) {
   if (display.IsGraphics()) {
-    return EncodePalettedPng(screen::kWidth, screen::kHeight, display.Pixels(),
+    return EncodePalettedPng(kWidth, kHeight, display.Pixels(),
                              display.Palette());
   }
   const std::vector<std::uint8_t> picture = display.TextPicture();
-  return EncodePalettedPng(display.TextColumns() * 8, screen::kHeight, picture,
-                           screen::EgaPalette());
+  return EncodePalettedPng(display.TextColumns() * 8, kHeight, picture,
+                           display.Palette());
 }
 
-std::string TextOf(const screen::Display& display) {
+std::string TextOf(const Display& display) {
   std::string text;
-  for (int row = 1; row <= screen::kTextRows; ++row) {
+  for (int row = 1; row <= kTextRows; ++row) {
     std::string line;
     for (int column = 1; column <= display.TextColumns(); ++column) {
       const std::uint8_t code = display.CharAt(row, column);
@@ -110,7 +110,7 @@ std::string TextOf(const screen::Display& display) {
   return text;
 }
 
-std::optional<std::string> WriteShot(const screen::Display& display, const std::string& path) {
+std::optional<std::string> WriteShot(const Display& display, const std::string& path) {
   if (path.ends_with(".txt")) {
     if (display.IsGraphics()) {
       return "a .txt shot needs the text mode, but the screen is in graphics mode " +

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/screen.h"
+#include "host/display.h"
 
 namespace taverin::host::shot {
 
@@ -15,20 +15,20 @@ namespace taverin::host::shot {
 // characters of the text screen (text mode only). The file is written under a
 // temporary name beside `path` and renamed, so an existing file is replaced whole and
 // no half-written file is left. Returns the reason when the shot cannot be written.
-std::optional<std::string> WriteShot(const screen::Display& display, const std::string& path);
+std::optional<std::string> WriteShot(const Display& display, const std::string& path);
 
 // An 8-bit paletted PNG with no ancillary chunks, so equal pictures give equal bytes.
 // Levels on the 0-63 scale become round(L * 255 / 63).
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
                                             std::span<const std::uint8_t> indices,
-                                            std::span<const screen::Rgb> palette);
+                                            std::span<const Rgb> palette);
 
 // The display as a PNG: the graphics picture with its mode's palette, or the text-mode
 // picture with the 16 colours of the EGA mode.
-std::vector<std::uint8_t> EncodePng(const screen::Display& display);
+std::vector<std::uint8_t> EncodePng(const Display& display);
 
 // The text screen: 25 rows, each without its trailing spaces and ended by a line feed.
 // A cell holding a code outside 32 to 126 shows blank, so it is written as a space.
-std::string TextOf(const screen::Display& display);
+std::string TextOf(const Display& display);
 
 }  // namespace taverin::host::shot

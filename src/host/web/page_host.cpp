@@ -16,7 +16,7 @@
 namespace taverin::host::web {
 PageHost::PageHost() : start_(clock_.Now()) {}
 
-void PageHost::Attach(const screen::Display& display, KeySink& keys) {
+void PageHost::Attach(const Display& display, KeySink& keys) {
   display_ = &display;
   keys_ = &keys;
 }
@@ -79,7 +79,7 @@ bool PageHost::Sleep(std::optional<Moment> until) {
   double milliseconds = -1;  // without a deadline, until the next event
   if (deadline) {
     const Moment left = std::max<Moment>(*deadline - now, 0);
-    milliseconds = static_cast<double>(left) / static_cast<double>(screen::kMomentsPerMillisecond);
+    milliseconds = static_cast<double>(left) / static_cast<double>(kMomentsPerMillisecond);
   }
   taverin_page_sleep(milliseconds);
   return TakeEvents();
@@ -125,9 +125,9 @@ void PageHost::Present(bool cursor_on) {
                        rect.height, presentation->scale, slot, generation);
 }
 
-int RunPage(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program) {
+int RunPage(const Runner& run) {
   PageHost host;
-  return screen::RunProgram(host, adapter, program);
+  return run(host);
 }
 
 }  // namespace taverin::host::web

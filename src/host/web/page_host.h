@@ -7,9 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "host/host.h"
 #include "host/common/day_clock.h"
-#include "screen/screen.h"
+#include "host/host.h"
 
 namespace taverin::host::web {
 
@@ -20,7 +19,7 @@ class PageHost : public Host {
  public:
   PageHost();
 
-  void Attach(const screen::Display& display, KeySink& keys) override;
+  void Attach(const Display& display, KeySink& keys) override;
   Moment Now() override;
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
@@ -40,7 +39,7 @@ class PageHost : public Host {
 
   DayClock clock_;
   Moment start_;
-  const screen::Display* display_ = nullptr;
+  const Display* display_ = nullptr;
   KeySink* keys_ = nullptr;
   std::vector<std::uint8_t> rgba_;
   bool shown_ = false;
@@ -48,7 +47,7 @@ class PageHost : public Host {
   bool shown_cursor_ = false;
 };
 
-// Runs `program` in the page and returns its exit status once it ends.
-int RunPage(screen::Adapter adapter, const std::function<void(screen::Screen&)>& program);
+// Runs the program in the page and returns its exit status once it ends.
+int RunPage(const Runner& run);
 
 }  // namespace taverin::host::web

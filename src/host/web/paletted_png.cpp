@@ -78,7 +78,7 @@ Bytes StoredZlib(std::span<const std::uint8_t> raw) {
 
 std::vector<std::uint8_t> EncodeStoredPng(int width, int height,
                                           std::span<const std::uint8_t> indices,
-                                          std::span<const screen::Rgb> palette) {
+                                          std::span<const Rgb> palette) {
   if (width <= 0 || height <= 0 || palette.empty() || palette.size() > 256 ||
       indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     return {};
@@ -94,7 +94,7 @@ std::vector<std::uint8_t> EncodeStoredPng(int width, int height,
   PutChunk(png, "IHDR", header);
 
   Bytes colours;
-  for (const screen::Rgb& rgb : palette) {
+  for (const Rgb& rgb : palette) {
     colours.insert(colours.end(), {EightBitLevel(rgb.red), EightBitLevel(rgb.green),
                                    EightBitLevel(rgb.blue)});
   }
@@ -114,13 +114,12 @@ std::vector<std::uint8_t> EncodeStoredPng(int width, int height,
   return png;
 }
 
-std::vector<std::uint8_t> EncodeScreenshot(const screen::Display& display) {
+std::vector<std::uint8_t> EncodeScreenshot(const Display& display) {
   if (display.IsGraphics()) {
-    return EncodeStoredPng(screen::kWidth, screen::kHeight, display.Pixels(), display.Palette());
+    return EncodeStoredPng(kWidth, kHeight, display.Pixels(), display.Palette());
   }
   const std::vector<std::uint8_t> picture = display.TextPicture();
-  return EncodeStoredPng(display.TextColumns() * 8, screen::kHeight, picture,
-                         screen::EgaPalette());
+  return EncodeStoredPng(display.TextColumns() * 8, kHeight, picture, display.Palette());
 }
 
 }  // namespace taverin::host::web

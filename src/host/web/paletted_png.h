@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "screen/screen.h"
+#include "host/display.h"
 
 namespace taverin::host::web {
 
@@ -16,10 +16,10 @@ namespace taverin::host::web {
 // `width` by `height` pixels or the palette has more than 256 entries.
 std::vector<std::uint8_t> EncodeStoredPng(int width, int height,
                                           std::span<const std::uint8_t> indices,
-                                          std::span<const screen::Rgb> palette);
+                                          std::span<const Rgb> palette);
 
 // The display as the window saves it: the graphics picture with its mode's palette, or
 // the text-mode picture with the 16 colours of the EGA mode.
-std::vector<std::uint8_t> EncodeScreenshot(const screen::Display& display);
+std::vector<std::uint8_t> EncodeScreenshot(const Display& display);
 
 }  // namespace taverin::host::web

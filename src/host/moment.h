@@ -1,9 +1,10 @@
-// Moments of the time of day, exact enough for both the millisecond and the PC tick.
+// Moments of the time of day, exact enough for both the millisecond and the PC tick: the
+// time the layer and its hosts tell each other.
 #pragma once
 
 #include <cstdint>
 
-namespace taverin::screen {
+namespace taverin::host {
 
 // A moment: a count of 1/1193182000 s since the midnight that began the day the run
 // started. In these units a millisecond (1193182) and a PC clock tick (65536/1193182 s
@@ -34,4 +35,4 @@ constexpr Moment NthTickAfter(Moment moment, std::int64_t n) {
   return moment;
 }
 
-}  // namespace taverin::screen
+}  // namespace taverin::host

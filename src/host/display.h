@@ -1,0 +1,137 @@
+// What the screen shows: the picture a host presents or writes to a file.
+//
+// The screen layer keeps one Display up to date and hands it to its host as a const
+// reference; a host only reads it. It holds everything a host needs and nothing of the
+// layer's rules, so a host knows this header and never the layer's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace taverin::host {
+
+inline constexpr int kWidth = 320;
+inline constexpr int kHeight = 200;
+inline constexpr int kTextRows = 25;
+inline constexpr int kMaxTextColumns = 80;
+
+// A palette entry as levels of red, green and blue on the 0 to 63 scale.
+struct Rgb {
+  std::uint8_t red = 0;
+  std::uint8_t green = 0;
+  std::uint8_t blue = 0;
+};
+
+// The 8 by 8 glyph of a character: one byte per pixel row from the top, the most
+// significant bit leftmost. A font has the glyph of every character code.
+using GlyphRows = std::array<std::uint8_t, 8>;
+using Font = std::array<GlyphRows, 256>;
+
+// The colour of the text-mode picture's glyphs, on colour 0.
+inline constexpr std::uint8_t kTextModeForeground = 7;
+
+// Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
+// wide: the glyph's pixels in `colour`, the rest of the cell 0.
+inline void PaintGlyph(std::uint8_t* cell, int width, const GlyphRows& glyph,
+                       std::uint8_t colour) {
+  for (int line = 0; line < 8; ++line) {
+    std::uint8_t* pixel = cell + static_cast<std::size_t>(line) * width;
+    for (int bit = 0; bit < 8; ++bit) pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
+  }
+}
+
+class Display {
+ public:
+  using PixelArray = std::array<std::uint8_t, kWidth * kHeight>;
+  using CellArray = std::array<std::uint8_t, kTextRows * kMaxTextColumns>;
+
+  // A blank text screen of 80 columns, drawn in `font` (which outlives the display),
+  // in the colours of `palette`.
+  Display(const Font& font, std::span<const Rgb> palette) : font_(&font), palette_(palette) {
+    cells_.fill(' ');
+  }
+
+  // What a host reads.
+
+  // 0 (text), 7 (EGA graphics) or 13 (VGA graphics).
+  int Mode() const { return mode_; }
+  bool IsGraphics() const { return mode_ != 0; }
+  // Columns of the text grid: 40 or 80 in the text mode, 40 in the graphics modes.
+  int TextColumns() const { return columns_; }
+
+  // Graphics modes: the colour index of every pixel, row by row from the top.
+  const PixelArray& Pixels() const { return pixels_; }
+  // The palette of the current graphics mode (16 or 256 entries); in the text mode the
+  // 16 EGA colours.
+  std::span<const Rgb> Palette() const { return palette_; }
+
+  // Text mode: the character in a cell, row 1 to 25, column 1 to TextColumns(). A blank
+  // cell holds a space (32).
+  std::uint8_t CharAt(int row, int column) const {
+    return cells_[static_cast<std::size_t>((row - 1) * kMaxTextColumns + (column - 1))];
+  }
+  // Text mode: the text-mode picture, 8 by 8 cells with the glyphs in colour 7 on 0,
+  // TextColumns() * 8 by 200 colour indices, without the cursor.
+  std::vector<std::uint8_t> TextPicture() const {
+    const int width = columns_ * 8;
+    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
+    for (int row = 1; row <= kTextRows; ++row) {
+      for (int column = 1; column <= columns_; ++column) {
+        std::uint8_t* cell =
+            &picture[static_cast<std::size_t>((row - 1) * 8) * width + (column - 1) * 8];
+        PaintGlyph(cell, width, (*font_)[CharAt(row, column)], kTextModeForeground);
+      }
+    }
+    return picture;
+  }
+
+  // The text cursor: its cell (a column one past the last means "beyond the row's
+  // end") and whether the blinking cursor is to be shown in the text mode.
+  int CursorRow() const { return cursor_row_; }
+  int CursorColumn() const { return cursor_column_; }
+  bool CursorVisible() const { return cursor_visible_; }
+
+  // Grows with every change of what the screen shows, so a host can tell whether the
+  // picture needs presenting again.
+  std::uint64_t Generation() const { return generation_; }
+
+  // The exit status if the user closed the window now.
+  int StatusIfClosed() const { return status_if_closed_; }
+
+  // What the layer writes. None of these counts as a change for Generation(): the
+  // writer calls Touch once its change is complete.
+
+  void SetMode(int mode, int columns, std::span<const Rgb> palette) {
+    mode_ = mode;
+    columns_ = columns;
+    palette_ = palette;
+  }
+  PixelArray& Pixels() { return pixels_; }
+  // The characters of the 25 rows of 80 cells, row by row; in a 40-column grid the
+  // second half of each row lies beyond the screen.
+  CellArray& TextCells() { return cells_; }
+  void SetCursor(int row, int column) {
+    cursor_row_ = row;
+    cursor_column_ = column;
+  }
+  void ShowCursor() { cursor_visible_ = true; }
+  void SetStatusIfClosed(int status) { status_if_closed_ = status; }
+  void Touch() { ++generation_; }
+
+ private:
+  const Font* font_;
+  std::span<const Rgb> palette_;
+  int mode_ = 0;
+  int columns_ = 80;
+  PixelArray pixels_{};
+  CellArray cells_{};
+  int cursor_row_ = 1;
+  int cursor_column_ = 1;
+  bool cursor_visible_ = false;
+  std::uint64_t generation_ = 0;
+  int status_if_closed_ = 0;
+};
+
+}  // namespace taverin::host
