@@ -14,7 +14,7 @@
 #include "host/sdl/frame_painter.h"
 #include "renderer_pipeline.h"
 #include "screen/screen.h"
-#include "still_host.h"
+#include "support/fake_host.h"
 
 namespace {
 
@@ -23,7 +23,8 @@ using host::sdl::FramePainter;
 using host::sdl::OutputPixels;
 using host::sdl::Redraw;
 
-using host::StillHost;
+// A host with no keys to press: the frames are only drawn.
+using StillHost = taverin::testing::FakeHost;
 
 // A board-like VGA picture: frame boxes, grey fill, grid and a few discs.
 void DrawBoard(screen::Screen& screen) {

@@ -5,12 +5,14 @@
 
 #include <optional>
 
-#include "host/host.h"
 #include "screen/screen.h"
-#include "still_host.h"
+#include "support/fake_host.h"
 
 namespace taverin::host {
 namespace {
+
+// A host with no keys to press: these tests only draw.
+using StillHost = taverin::testing::FakeHost;
 
 // The text picture of a screen `width` pixels wide with the cursor's bar, its cell's two
 // lowest pixel rows, painted over the cell at `row`, `column`.
@@ -43,7 +45,7 @@ TEST(ShownPicture, CursorCoversTheLowRowsOfItsCellOnlyWhenOn) {
     int column;
   };
   for (const Case c : {Case{80, 1, 1}, Case{80, 2, 3}, Case{80, 12, 34}, Case{40, 25, 40}, Case{40, 3, 7}}) {
-    SCOPED_TRACE(testing::Message() << c.columns << " columns, cell " << c.row << "," << c.column);
+    SCOPED_TRACE(::testing::Message() << c.columns << " columns, cell " << c.row << "," << c.column);
     StillHost host;
     screen::Screen screen(host, screen::Adapter::kVga);
     screen.SetTextGrid(c.columns, 25);

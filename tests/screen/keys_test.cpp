@@ -99,7 +99,7 @@ TEST(WaitKey, TakesAWaitingKeyWithoutTime) {
   FakeRun run(Adapter::kVga, 0, {{0, kEnter}});
   EXPECT_EQ(run.screen.WaitKey(), "\r");
   EXPECT_EQ(run.host.Now(), 0);
-  EXPECT_EQ(run.host.waits, 0);
+  EXPECT_EQ(run.host.Waits(), 0);
 }
 
 TEST(Pause, OneSecondIsEighteenTicks) {
@@ -188,7 +188,7 @@ TEST(PollKey, ReportsIdleOnlyForTheSecondEmptyPollInARow) {
     c.between(screen);
     screen.PollKey();
     screen.PollKey();
-    EXPECT_EQ(run.host.idle_flags, (std::vector<bool>{false, true, true, false, true})) << c.what;
+    EXPECT_EQ(run.host.IdleFlags(), (std::vector<bool>{false, true, true, false, true})) << c.what;
   }
   // A poll that found a key breaks the row too.
   FakeRun run(Adapter::kVga, 0, {{1 * kMs, kEnter}});
@@ -196,7 +196,7 @@ TEST(PollKey, ReportsIdleOnlyForTheSecondEmptyPollInARow) {
   run.screen.PollKey();
   run.screen.PollKey();
   run.screen.PollKey();
-  EXPECT_EQ(run.host.idle_flags, (std::vector<bool>{false, false, false, true}));
+  EXPECT_EQ(run.host.IdleFlags(), (std::vector<bool>{false, false, false, true}));
 }
 
 TEST(KeyboardOperations, DeliverBeforeLooking) {
@@ -204,7 +204,7 @@ TEST(KeyboardOperations, DeliverBeforeLooking) {
   run.screen.PollKey();
   run.screen.WaitKey();
   run.screen.Pause(1);
-  EXPECT_EQ(run.host.deliveries, 3);
+  EXPECT_EQ(run.host.Deliveries(), 3);
 }
 
 }  // namespace

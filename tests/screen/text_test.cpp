@@ -344,7 +344,7 @@ TEST(FailurePath, RefusedModeOnTextScreenShowsTheMessageAndWaitsForOneKey) {
   // The waiting key was emptied out; the one pressed at 2 s ended the wait.
   EXPECT_EQ(run.host.Now(), 2 * kMomentsPerSecond);
   EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 0);
-  EXPECT_EQ(run.host.statuses_while_waiting, std::vector<int>{kFailureStatus});
+  EXPECT_EQ(run.host.StatusesWhileWaiting(), std::vector<int>{kFailureStatus});
 }
 
 TEST(FailurePath, PrintsInTheTextColourInForceOverTheGraphics) {
@@ -370,7 +370,7 @@ TEST(RunProgram, ReturnsTheStatusTheProgramEndsWith) {
       {"returns", [](Screen& s) { s.PrintLine("HI"); }, 0},
       {"terminates", [](Screen& s) { s.Terminate(); }, 0},
       {"fails", [](Screen& s) { s.MoveTextCursor(0, 0); }, kFailureStatus},
-      {"host ends it", [](Screen& s) { s.WaitKey(); s.WaitKey(); }, FakeHost::kScriptEnded},
+      {"host ends it", [](Screen& s) { s.WaitKey(); s.WaitKey(); }, FakeHost::kKeysRanOut},
   };
   for (const auto& c : cases) {
     FakeHost host(0, {{kMomentsPerSecond, kEnter}});

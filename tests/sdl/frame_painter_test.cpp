@@ -19,10 +19,13 @@
 #include "host/sdl/frame_painter.h"
 #include "renderer_pipeline.h"
 #include "screen/screen.h"
-#include "still_host.h"
+#include "support/fake_host.h"
 
 namespace taverin::host::sdl {
 namespace {
+
+// A host with no keys to press: these tests only draw.
+using StillHost = taverin::testing::FakeHost;
 
 
 struct Size {

@@ -1,0 +1,89 @@
+// The fake host: exact, repeatable time and keys for in-process tests.
+#include "support/fake_host.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/common/keyboard.h"
+
+namespace taverin::testing {
+
+namespace {
+constexpr Moment kMs = host::kMomentsPerMillisecond;
+}  // namespace
+
+FakeHost::FakeHost(Moment start, std::vector<ScriptedPress> presses, IdlePolls idle_polls,
+                   int status_when_keys_ran_out)
+    : now_(start),
+      last_key_(presses.empty() ? start : presses.back().moment),
+      presses_(std::move(presses)),
+      idle_polls_(idle_polls),
+      status_when_keys_ran_out_(status_when_keys_ran_out) {}
+
+void FakeHost::Type(const std::vector<KeyPress>& keys, Moment gap) {
+  for (const KeyPress& key : keys) PressAt(last_key_ + gap, key);
+}
+
+void FakeHost::TypeText(std::string_view text, Moment gap) {
+  for (const char c : text) PressAt(last_key_ + gap, host::keyboard::Typing(c));
+}
+
+void FakeHost::PressAt(Moment at, KeyPress key) {
+  presses_.push_back({at, key});
+  last_key_ = at;
+}
+
+void FakeHost::Attach(const host::Display& display, host::KeySink& keys) {
+  display_ = &display;
+  sink_ = &keys;
+}
+
+void FakeHost::Deliver() {
+  ++deliveries_;
+  QueueDue();
+}
+
+bool FakeHost::Wait(std::optional<Moment> until) {
+  ++waits_;
+  if (record_every_call_) statuses_while_waiting_.push_back(display_->StatusIfClosed());
+  if (until && record_pauses_) pauses_.push_back({now_, *until, *display_});
+  if (!until && on_key_wait_) on_key_wait_();
+  for (;;) {
+    const bool press_next = KeysLeft() && (!until || presses_[next_].moment <= *until);
+    if (!press_next) {
+      if (!until) EndRun();
+      now_ = std::max(now_, *until);
+      QueueDue();
+      return false;
+    }
+    now_ = std::max(now_, presses_[next_].moment);
+    // A press dropped on a full queue does not end the wait.
+    if (QueueDue()) return true;
+  }
+}
+
+void FakeHost::AfterPoll(bool idle) {
+  ++polls_;
+  if (record_every_call_) idle_flags_.push_back(idle);
+  now_ += kMs;
+  if (on_poll_) on_poll_();
+  if (idle && idle_polls_ == IdlePolls::kSkipAhead) {
+    if (!KeysLeft()) EndRun();
+    // Skipping idle polls lands on the first poll's end at or after the next key,
+    // exactly as polling 1 ms at a time would.
+    const Moment at = presses_[next_].moment;
+    if (at > now_) now_ += (at - now_ + kMs - 1) / kMs * kMs;
+  }
+  QueueDue();
+}
+
+bool FakeHost::QueueDue() {
+  bool queued = false;
+  while (KeysLeft() && presses_[next_].moment <= now_) {
+    queued = sink_->Press(presses_[next_].key) || queued;
+    ++next_;
+  }
+  return queued;
+}
+
+}  // namespace taverin::testing
