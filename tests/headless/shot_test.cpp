@@ -100,6 +100,7 @@ TEST(ShotPng, EqualScreensGiveByteEqualFiles) {
 TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
   TempDir dir;
   for (const int columns : {80, 40}) {
+    SCOPED_TRACE(std::to_string(columns) + " columns");
     host::Display display = DisplayInMode(0, columns);
     PutText(display, 1, 1, "Select Video Type");
     PutText(display, 25, columns, "#");
@@ -150,6 +151,7 @@ TEST(ShotText, FortyColumnTextScreen) {
 TEST(ShotText, IsRefusedInAGraphicsMode) {
   TempDir dir;
   for (const int mode : {7, 13}) {
+    SCOPED_TRACE("mode " + std::to_string(mode));
     const std::optional<std::string> fault = WriteShot(DisplayInMode(mode), dir / "g.txt");
     ASSERT_TRUE(fault.has_value());
     EXPECT_EQ(fault->find('\n'), std::string::npos);

@@ -96,6 +96,7 @@ TEST_F(DrawTest, DiscFilledWithBorderOmittedIsTheGamesDisc) {
 
   // A flip: the disc, outline included, stops at the grey around it.
   for (const Point& seed : {Point{105, 87}, Point{99, 85}, Point{107, 81}}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed.first << "," << seed.second);
     const int colour = screen().ReadPixel(105, 87) == 9 ? 12 : 9;
     screen().FloodFill(seed.first, seed.second, colour, 7);
     EXPECT_EQ(PixelsOf(screen().Shown(), colour), disc);
@@ -484,6 +485,7 @@ TEST(DrawInTextMode, EveryDrawingOperationFails) {
 
 TEST_F(DrawTest, CircleWithANegativeRadiusFails) {
   for (const float radius : {-1.0f, -0.25f, std::numeric_limits<float>::quiet_NaN()}) {
+    SCOPED_TRACE(::testing::Message() << "radius " << radius);
     FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
     run.screen.SetScreenMode(13);
     EXPECT_EQ(EndStatus([&] { run.screen.DrawCircle(50, 50, radius, 1); }), kFailureStatus);

@@ -28,9 +28,10 @@ struct FakeRun {
   Screen screen;
 };
 
-// Text read back from the picture and the text grid.
+// Pixels and text read back from the picture and the text grid.
 using taverin::testing::CellShows;
 using taverin::testing::CharRow;
+using taverin::testing::PixelAt;
 using taverin::testing::RowText;
 
 }  // namespace taverin::screen::testing

@@ -30,6 +30,7 @@ TEST(PollKey, ReturnsTheKeyTextOfEachKind) {
       {Typing('P'), "P"},
   };
   for (const auto& [key, text] : cases) {
+    SCOPED_TRACE(::testing::Message() << "code " << int{key.code} << ", scan " << int{key.scan});
     FakeRun run(Adapter::kVga, 0, {{0, key}});
     EXPECT_EQ(run.screen.PollKey(), text);
     EXPECT_EQ(run.screen.PollKey(), "");

@@ -9,9 +9,6 @@ namespace {
 
 constexpr host::KeyPress kEnter = host::keyboard::PressOf(host::keyboard::Key::kEnter);
 
-// Pixel(display, x, y): the colour index of a pixel.
-constexpr auto& Pixel = taverin::testing::PixelAt;
-
 TEST(ScreenStart, IsABlankEightyColumnTextScreen) {
   FakeRun run;
   const Screen& screen = run.screen;
@@ -30,6 +27,8 @@ TEST(ScreenModes, GraphicsModeClearsAndResetsColourAndCursor) {
   for (const auto& [adapter, mode, colours] :
        {std::tuple{Adapter::kEga, 7, 16u}, std::tuple{Adapter::kVga, 7, 16u},
         std::tuple{Adapter::kVga, 13, 256u}}) {
+    SCOPED_TRACE(::testing::Message() << "mode " << mode
+                                      << (adapter == Adapter::kEga ? " on EGA" : " on VGA"));
     FakeRun run(adapter);
     Screen& screen = run.screen;
     screen.SetScreenMode(mode);
@@ -137,10 +136,10 @@ TEST_F(GraphicsTextTest, ACharacterRepaintsItsWholeCell) {
   screen.MoveTextCursor(2, 3);
   screen.PrintInline("A");
   EXPECT_TRUE(CellShows(screen.Shown(), 2, 3, 'A', 14));
-  EXPECT_EQ(Pixel(screen.Shown(), 15, 8), 7);  // the cell to the left
-  EXPECT_EQ(Pixel(screen.Shown(), 24, 8), 7);  // the cell to the right
-  EXPECT_EQ(Pixel(screen.Shown(), 16, 7), 7);  // the cell above
-  EXPECT_EQ(Pixel(screen.Shown(), 16, 16), 7);  // the cell below
+  EXPECT_EQ(PixelAt(screen.Shown(), 15, 8), 7);  // the cell to the left
+  EXPECT_EQ(PixelAt(screen.Shown(), 24, 8), 7);  // the cell to the right
+  EXPECT_EQ(PixelAt(screen.Shown(), 16, 7), 7);  // the cell above
+  EXPECT_EQ(PixelAt(screen.Shown(), 16, 16), 7);  // the cell below
   EXPECT_EQ(screen.Shown().CursorRow(), 2);
   EXPECT_EQ(screen.Shown().CursorColumn(), 4);
 }
@@ -154,9 +153,9 @@ TEST_F(GraphicsTextTest, NineSpacesBlankTheirBlockWhateverWasThere) {
     for (int x = 238; x <= 313; ++x) {
       const bool in_block = x >= 240 && x <= 311 && y >= 64 && y <= 71;
       if (in_block) {
-        ASSERT_EQ(Pixel(screen.Shown(), x, y), 0) << x << "," << y;
+        ASSERT_EQ(PixelAt(screen.Shown(), x, y), 0) << x << "," << y;
       } else {
-        ASSERT_NE(Pixel(screen.Shown(), x, y), 0) << x << "," << y;
+        ASSERT_NE(PixelAt(screen.Shown(), x, y), 0) << x << "," << y;
       }
     }
   }
@@ -191,9 +190,9 @@ TEST_F(GraphicsTextTest, PrintNumberWritesSignDigitsAndOneBlank) {
     // The cell after the text, if any, and the next row are untouched.
     const int after = column + static_cast<int>(text.size());
     if (after <= 40) {
-      EXPECT_EQ(Pixel(screen.Shown(), (after - 1) * 8, 96), 7) << number;
+      EXPECT_EQ(PixelAt(screen.Shown(), (after - 1) * 8, 96), 7) << number;
     }
-    EXPECT_EQ(Pixel(screen.Shown(), 0, 104), 7) << number;
+    EXPECT_EQ(PixelAt(screen.Shown(), 0, 104), 7) << number;
     EXPECT_EQ(screen.Shown().CursorRow(), 14) << number;
     EXPECT_EQ(screen.Shown().CursorColumn(), 1) << number;
   }
