@@ -72,7 +72,15 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
 
 std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor_on,
                                              const OutputPixels& out, Redraw redraw) {
-  const ShownPicture shown = PictureOf(display, cursor_on);
+  // The picture of each phase of the cursor is made once per change of the display: a
+  // blink only compares two pictures made before.
+  ShownFrame& frame = shown_[cursor_on ? 1 : 0];
+  if (!frame.made || frame.generation != display.Generation()) {
+    frame.picture = PictureOf(display, cursor_on);
+    frame.generation = display.Generation();
+    frame.made = true;
+  }
+  const ShownPicture& shown = frame.picture;
   const auto presentation = PresentationFor(out.width, out.height, shown.width, shown.height);
   if (!presentation) return std::nullopt;
   const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/common/shown_picture.h"
 #include "host/display.h"
 #include "host/sdl/presentation.h"
 
@@ -61,6 +62,14 @@ class FramePainter {
   void PaintColumns(std::uint32_t* target, const Value* values, int x0, int x1, Whole whole,
                     Mixed mixed);
 
+  // The shown picture without and with the text cursor, and the display's generation it
+  // was made at.
+  struct ShownFrame {
+    bool made = false;
+    std::uint64_t generation = 0;
+    ShownPicture picture;
+  };
+  ShownFrame shown_[2];
   int picture_width_ = 0;
   int out_width_ = 0;
   int out_height_ = 0;
