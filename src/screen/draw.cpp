@@ -25,6 +25,16 @@ void Screen::Plot(std::int64_t x, std::int64_t y, int colour) {
 
 void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                       int colour) {
+  if (y1 == y2) {
+    // A row: the walk below would plot every pixel from one end to the other.
+    if (y1 < 0 || y1 >= kHeight) return;
+    const std::int64_t from = std::max<std::int64_t>(std::min(x1, x2), 0);
+    const std::int64_t to = std::min<std::int64_t>(std::max(x1, x2), kWidth - 1);
+    if (from > to) return;
+    std::uint8_t* row = display_.Pixels().data() + y1 * kWidth;
+    std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour));
+    return;
+  }
   // One pixel per step along the longer ("major") axis; the other follows by Bresenham.
   const bool x_major = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
   const std::int64_t major_from = x_major ? x1 : y1;
@@ -129,11 +139,12 @@ void Screen::DrawCircle(int x, int y, float radius, int colour) {
   Touch();
 }
 
-std::uint16_t Screen::NextFillMark() {
+std::uint8_t Screen::NextFillMark() {
   if (fill_marks_.empty()) fill_marks_.assign(kWidth * kHeight, 0);
-  if (fill_mark_ == UINT16_MAX) {
-    // Once in 65,535 fills the marks start again from a clean slate.
-    std::fill(fill_marks_.begin(), fill_marks_.end(), std::uint16_t{0});
+  if (fill_mark_ == UINT8_MAX) {
+    // Once in 255 fills the marks start again from a clean slate: a byte per pixel
+    // keeps marking a run as cheap as painting it.
+    std::fill(fill_marks_.begin(), fill_marks_.end(), std::uint8_t{0});
     fill_mark_ = 0;
   }
   return ++fill_mark_;
@@ -152,9 +163,9 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   // colour before is still part of the region and must be passed through, once. A new
   // mark for every fill leaves the marks of the fills before behind without clearing
   // them, so a fill costs the pixels it touches, not the screen's size.
-  const std::uint16_t mark = NextFillMark();
+  const std::uint8_t mark = NextFillMark();
   std::uint8_t* const pixels = display_.Pixels().data();
-  std::uint16_t* const marks = fill_marks_.data();
+  std::uint8_t* const marks = fill_marks_.data();
   const auto open = [&](int index) {
     return pixels[index] != border_colour && marks[index] != mark;
   };

@@ -181,7 +181,7 @@ class Screen {
   void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                 int colour);
   // A mark no pixel carries yet, for the next flood fill.
-  std::uint16_t NextFillMark();
+  std::uint8_t NextFillMark();
 
   // Text output by the rules of the text grid. BlankScreen clears the picture and the
   // text and puts the cursor home.
@@ -219,8 +219,8 @@ class Screen {
   Steering steering_;
   // Kept from fill to fill: the mark of each pixel's last fill, made on the first fill,
   // and the queue's ring.
-  std::vector<std::uint16_t> fill_marks_;
-  std::uint16_t fill_mark_ = 0;
+  std::vector<std::uint8_t> fill_marks_;
+  std::uint8_t fill_mark_ = 0;
   std::vector<FillRun> fill_queue_;
 };
 

@@ -391,23 +391,28 @@ TEST_F(DrawTest, FillsOneAfterAnotherPaintEachTheirWholeRegion) {
 }
 
 TEST_F(DrawTest, FillsStayWholeWhenTheirMarksComeRoundAgain) {
-  // A fill marks the pixels it painted with a number of its own; after 65,535 fills the
-  // numbers start again. The first fill's box holds pixels of the paint colour when the
-  // fill 65,536 fills later (the first number again) paints it once more, and a box no
-  // fill touched before follows.
-  screen().DrawBox(10, 10, 14, 14, 1);
-  screen().DrawBox(20, 10, 24, 14, 1);
-  screen().DrawBox(30, 10, 34, 14, 1);
-  screen().FloodFill(12, 12, 2, 1);
-  screen().DrawLine(11, 12, 13, 12, 3);
-  for (int i = 0; i < 65'534; ++i) screen().FloodFill(22, 12, 4 + i % 2, 1);
-  screen().FloodFill(12, 11, 3, 1);
-  screen().FloodFill(32, 12, 3, 1);
-  std::set<Point> painted;
-  for (int y = 11; y <= 13; ++y) {
-    for (const int x : {11, 12, 13, 31, 32, 33}) painted.insert({x, y});
+  // A fill marks the pixels it paints with a number of its own, and the numbers come
+  // round again after some hundreds of fills. Boxes each filled once, in order, then
+  // filled again in the reverse order over pixels of the paint colour: between the two
+  // fills of one box lie a different number of fills for every box, one of them a whole
+  // round of the numbers, and each second fill must still paint the whole box.
+  constexpr int kBoxes = 320;
+  const auto corner = [](int box) { return Point{(box % 64) * 5, (box / 64) * 5}; };
+  for (int box = 0; box < kBoxes; ++box) {
+    const auto [x, y] = corner(box);
+    screen().DrawBox(x, y, x + 4, y + 4, 1);
+    screen().FloodFill(x + 2, y + 2, 2, 1);
   }
-  EXPECT_EQ(PixelsOf(screen().Shown(), 3), painted);
+  for (int box = kBoxes - 1; box >= 0; --box) {
+    const auto [x, y] = corner(box);
+    screen().DrawLine(x + 1, y + 2, x + 3, y + 2, 3);
+    screen().FloodFill(x + 2, y + 1, 3, 1);
+    int painted = 0;
+    for (int dy = 1; dy <= 3; ++dy) {
+      for (int dx = 1; dx <= 3; ++dx) painted += screen().ReadPixel(x + dx, y + dy) == 3;
+    }
+    ASSERT_EQ(painted, 9) << "box " << box;
+  }
 }
 
 // Combs of one-pixel channels hanging from two rows that the seed reaches at the same
