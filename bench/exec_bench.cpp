@@ -1,11 +1,13 @@
 // From exec to the first headless shot: the real program beside a build of it without
-// the window, which loads no SDL at all. Each run starts the program on a script of one
-// shot (the start-up screen) and waits for it to end.
+// the window, which loads no SDL at all, started alternately. Each run starts the
+// program on a script of one shot (the start-up screen) and waits for it to end.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
+
+#include "beside_floor.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,40 +25,49 @@ std::string Taverin() {
   return other != nullptr && *other != '\0' ? other : TAVERIN_BINARY;
 }
 
-void ExecToFirstShot(benchmark::State& state, const std::string& binary) {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("taverin-exec-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
-  const std::string script = (dir / "s.txt").string();
-  const std::string shot = (dir / "start.txt").string();
-  std::ofstream(script) << "shot:" << shot << '\n';
-  std::vector<std::string> words{binary, "--headless", script};
+// A folder with a script of one shot, for the runs of one benchmark.
+class ShotScript {
+ public:
+  ShotScript()
+      : dir_(std::filesystem::temp_directory_path() /
+             ("taverin-exec-bench-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(dir_);
+    std::ofstream(Script()) << "shot:" << Shot() << '\n';
+  }
+  ~ShotScript() { std::filesystem::remove_all(dir_); }
+  std::string Script() const { return (dir_ / "s.txt").string(); }
+  std::string Shot() const { return (dir_ / "start.txt").string(); }
+
+ private:
+  std::filesystem::path dir_;
+};
+
+// Starts `binary` on the script and waits for it; false unless it wrote the shot.
+bool RunToShot(const std::string& binary, const ShotScript& script) {
+  std::filesystem::remove(script.Shot());
+  std::vector<std::string> words{binary, "--headless", script.Script()};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  for (auto _ : state) {
-    pid_t pid = 0;
-    if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError(("cannot start " + binary).c_str());
-      break;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !std::filesystem::exists(shot)) {
-      state.SkipWithError((binary + " wrote no shot").c_str());
-      break;
-    }
-  }
-  std::filesystem::remove_all(dir);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(script.Shot());
 }
 
-void BM_ExecToFirstHeadlessShot(benchmark::State& state) { ExecToFirstShot(state, Taverin()); }
-void BM_ExecToFirstHeadlessShotFloorBuildWithoutSdl(benchmark::State& state) {
-  ExecToFirstShot(state, TAVERIN_FLOOR_BINARY);
+// taverin from exec to its first shot, beside the build without the window.
+void BM_ExecToFirstHeadlessShot(benchmark::State& state) {
+  const ShotScript script;
+  const std::string taverin = Taverin();
+  bool ran = true;
+  taverin::bench::BesideFloor(
+      state, taverin::bench::Timing::kAlternately, [&] { ran = RunToShot(taverin, script) && ran; },
+      [&] { ran = RunToShot(TAVERIN_FLOOR_BINARY, script) && ran; });
+  if (!ran) state.SkipWithError("a run wrote no shot");
 }
 
-BENCHMARK(BM_ExecToFirstHeadlessShot)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ExecToFirstHeadlessShotFloorBuildWithoutSdl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExecToFirstHeadlessShot)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

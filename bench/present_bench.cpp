@@ -1,7 +1,7 @@
-// The window's frames beside their floor, measured in the same run: a whole frame
-// beside writing the window's bytes once (memset) and beside the renderer pipeline the
-// frame painter replaced; and the frames a cursor step and a blink of the text cursor
-// cost, which paint only what changed.
+// The window's frames: a whole frame beside its floor, writing the window's bytes once
+// (memset), timed in the same iterations, and the renderer pipeline the frame painter
+// replaced; and the frames a cursor step and a blink of the text cursor cost, which
+// paint only what changed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "beside_floor.h"
 #include "host/host.h"
 #include "host/sdl/frame_painter.h"
 #include "renderer_pipeline.h"
@@ -60,28 +61,27 @@ struct Output {
   FramePainter painter;
 };
 
-// The whole window painted: as after a resize or a change of mode.
+// The whole window painted, as after a resize or a change of mode, beside its floor:
+// every byte of the window written once.
 void BM_FullFrame(benchmark::State& state) {
   Output output(state);
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
-  for (auto _ : state) {
-    output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
-    benchmark::DoNotOptimize(output.pixels.data());
-  }
-  output.SetBytes(state);
-}
-
-// The floor of a whole frame: every byte of the window written once.
-void BM_FullFrameFloorMemset(benchmark::State& state) {
-  Output output(state);
+  std::vector<std::uint32_t> floor(output.pixels.size());
   int value = 0;
-  for (auto _ : state) {
-    std::memset(output.pixels.data(), ++value, output.pixels.size() * 4);
-    benchmark::DoNotOptimize(output.pixels.data());
-    benchmark::ClobberMemory();
-  }
+  bench::BesideFloor(
+      state, bench::Timing::kInTurn,
+      [&] {
+        output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
+        benchmark::DoNotOptimize(output.pixels.data());
+        benchmark::ClobberMemory();
+      },
+      [&] {
+        std::memset(floor.data(), ++value, floor.size() * 4);
+        benchmark::DoNotOptimize(floor.data());
+        benchmark::ClobberMemory();
+      });
   output.SetBytes(state);
 }
 
@@ -134,8 +134,7 @@ void BM_TextCursorBlinkFrame(benchmark::State& state) {
 #define TAVERIN_OUTPUTS \
   ->Args({960, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 
-BENCHMARK(BM_FullFrame) TAVERIN_OUTPUTS;
-BENCHMARK(BM_FullFrameFloorMemset) TAVERIN_OUTPUTS;
+BENCHMARK(BM_FullFrame) TAVERIN_OUTPUTS->UseManualTime();
 BENCHMARK(BM_FullFrameRendererPipelineBefore) TAVERIN_OUTPUTS;
 BENCHMARK(BM_CursorStepFrame) TAVERIN_OUTPUTS;
 BENCHMARK(BM_TextCursorBlinkFrame) TAVERIN_OUTPUTS;

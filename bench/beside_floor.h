@@ -1,0 +1,47 @@
+// Times a figure and its floor in the same benchmark, so that both meet the same load of
+// a shared machine: the figure is the benchmark's time, the floor and the figure's
+// multiple of it are its counters.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace taverin::bench {
+
+// Alternately: figure and floor in every iteration, for work whose time the other's
+// leftovers in the caches hardly change (whole processes, a game). In turn: all the
+// figure's iterations, then as many of the floor's, for work that would evict the
+// other's memory (frames of megabytes).
+enum class Timing { kAlternately, kInTurn };
+
+template <typename Figure, typename Floor>
+void BesideFloor(benchmark::State& state, Timing timing, Figure figure, Floor floor) {
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  double figure_seconds = 0;
+  double floor_seconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    figure();
+    const auto between = Clock::now();
+    if (timing == Timing::kAlternately) floor();
+    const auto end = Clock::now();
+    state.SetIterationTime(seconds(between - start));
+    figure_seconds += seconds(between - start);
+    floor_seconds += seconds(end - between);
+  }
+  if (state.iterations() == 0) return;
+  if (timing == Timing::kInTurn) {
+    const auto start = Clock::now();
+    for (std::int64_t i = 0; i < state.iterations(); ++i) floor();
+    floor_seconds = seconds(Clock::now() - start);
+  }
+  if (floor_seconds <= 0) return;
+  state.counters["floor_ms"] =
+      benchmark::Counter(1e3 * floor_seconds / static_cast<double>(state.iterations()));
+  state.counters["x_floor"] = benchmark::Counter(figure_seconds / floor_seconds);
+}
+
+}  // namespace taverin::bench
