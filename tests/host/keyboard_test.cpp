@@ -8,14 +8,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/key_press_text.h"
+
 namespace taverin::host::keyboard {
 namespace {
 
-std::string Show(KeyPress press) {
-  return "(" + std::to_string(press.code) + ", " + std::to_string(press.scan) + ")";
-}
-
-std::string Show(std::optional<KeyPress> press) { return press ? Show(*press) : "none"; }
+using taverin::testing::Show;
 
 TEST(ScanOfCharacter, IsTheScanCodeOfTheUsKeyShiftedOrNot) {
   // The first and last key of every row, unshifted and shifted, and some between.

@@ -11,14 +11,12 @@
 #include "host/common/keyboard.h"
 #include "host/headless/script.h"
 #include "host/sdl/key_map.h"
+#include "support/key_press_text.h"
 
 namespace taverin::host {
 namespace {
 
-std::string Show(std::optional<KeyPress> press) {
-  if (!press) return "none";
-  return "(" + std::to_string(press->code) + ", " + std::to_string(press->scan) + ")";
-}
+using taverin::testing::Show;
 
 // What the window delivers for one key-down event: its own press, or the press of the
 // character its text input types when the text follows.

@@ -10,14 +10,12 @@
 #include "host/common/keyboard.h"
 #include "host/headless/script.h"
 #include "host/web/page_keys.h"
+#include "support/key_press_text.h"
 
 namespace taverin::host::web {
 namespace {
 
-std::string Show(std::optional<KeyPress> press) {
-  if (!press) return "none";
-  return "(" + std::to_string(press->code) + ", " + std::to_string(press->scan) + ")";
-}
+using taverin::testing::Show;
 
 // Every key a script names, as the browser reports it: some keys twice, from the
 // separate block and from the keypad (Num Lock off).
