@@ -19,7 +19,6 @@ using screen::Steer;
 struct Square {
   int column;
   int row;
-  friend bool operator==(const Square&, const Square&) = default;
 };
 
 constexpr int kCell = 8;
