@@ -67,7 +67,7 @@ void BM_HeadlessTwoPlayerGame(benchmark::State& state) {
       state, bench::Timing::kAlternately,
       [&] {
         auto parsed = host::headless::ParseScript(keys);
-        const int status = host::headless::RunHeadless(
+        const auto status = host::headless::RunHeadless(
             std::get<host::headless::Script>(std::move(parsed)),
             12 * 3600 * screen::kMomentsPerSecond, [](host::Host& host) {
               return screen::RunProgram(host, screen::Adapter::kVga,

@@ -40,9 +40,39 @@ int RunHeadless(const cli::Options& options) {
               << error->message << '\n';
     return 2;
   }
-  return host::headless::RunHeadless(std::get<host::headless::Script>(std::move(parsed)),
-                                     options.start_hundredths * screen::kMomentsPerHundredth,
-                                     GameOn(options.adapter));
+  const auto run = host::headless::RunHeadless(
+      std::get<host::headless::Script>(std::move(parsed)),
+      options.start_hundredths * screen::kMomentsPerHundredth, GameOn(options.adapter));
+  if (const auto* error = std::get_if<host::shot::ShotError>(&run)) {
+    std::cerr << error->path << ": " << error->reason << std::endl;
+    return 1;
+  }
+  return std::get<int>(run);
+}
+
+// Says where a screenshot of the window went, or why it could not be saved.
+void SayScreenshot(const host::sdl::ScreenshotResult& result) {
+  if (const auto* saved = std::get_if<host::sdl::SavedScreenshot>(&result)) {
+    std::cerr << "taverin: screenshot saved to " << saved->path.string() << std::endl;
+    return;
+  }
+  const auto& error = std::get<host::sdl::ScreenshotError>(result);
+  std::cerr << "taverin: could not save the screenshot"
+            << (error.path.empty() ? "" : " " + error.path.string()) << ": " << error.reason
+            << std::endl;
+}
+
+int RunWindow(const cli::Options& options) {
+  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
+  if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
+    std::cerr << "taverin: " << error->reason
+              << (error->advice == host::sdl::WindowError::Advice::kRunHeadless
+                      ? "; to run without a window use: taverin --headless SCRIPT"
+                      : "")
+              << std::endl;
+    return 1;
+  }
+  return std::get<int>(run);
 }
 
 // Prints the text of --help or --version. A write that fails (a full disk, a pipe whose
@@ -79,5 +109,5 @@ int main(int argc, char** argv) {
       break;
   }
   if (options.headless) return RunHeadless(options);
-  return host::sdl::OpenWindow(GameOn(options.adapter));
+  return RunWindow(options);
 }

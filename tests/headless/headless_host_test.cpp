@@ -421,35 +421,52 @@ TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
   }
 }
 
-TEST(RunShots, ATextShotInAGraphicsModeEndsTheRunWith1) {
+// Runs `program` headless as the program's entry does: the exit status, or the shot
+// that could not be written.
+std::variant<int, shot::ShotError> RunHeadlessProgram(const std::string& script,
+                                                      const std::function<void(Screen&)>& program) {
+  return RunHeadless(Parse(script), kNoon, [&](Host& host) {
+    return screen::RunProgram(host, screen::Adapter::kVga, program);
+  });
+}
+
+TEST(RunShots, ATextShotInAGraphicsModeEndsTheRunWithTheShotsError) {
   TempDir dir;
   const std::string path = dir / "g.txt";
-  ::testing::internal::CaptureStderr();
   bool went_on = false;
-  const int status = RunScript("shot:" + path + " a", [&](Screen& screen, HeadlessHost&) {
+  const auto run = RunHeadlessProgram("shot:" + path + " a", [&](Screen& screen) {
     screen.SetScreenMode(13);
     screen.WaitKey();
     went_on = true;
   });
-  const std::string error = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
+  const auto* error = std::get_if<shot::ShotError>(&run);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->path, path);
+  EXPECT_EQ(error->reason,
+            "a .txt shot needs the text mode, but the screen is in graphics mode 13");
   EXPECT_FALSE(went_on);
-  EXPECT_TRUE(error.starts_with(path + ": ")) << error;
-  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
   EXPECT_FALSE(taverin::testing::FileExists(path));
 }
 
-TEST(RunShots, AnUnwritableShotEndsTheRunWith1NamingThePath) {
+TEST(RunShots, AnUnwritableShotEndsTheRunWithItsPathAndReason) {
   TempDir dir;
   const std::string path = dir / "no/such/dir/x.png";
-  ::testing::internal::CaptureStderr();
-  const int status = RunScript("a shot:" + path + " b", [&](Screen& screen, HeadlessHost&) {
+  const auto run = RunHeadlessProgram("a shot:" + path + " b", [&](Screen& screen) {
     for (;;) screen.WaitKey();
   });
-  const std::string error = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(status, 1);
-  EXPECT_TRUE(error.starts_with(path + ": ")) << error;
-  EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+  const auto* error = std::get_if<shot::ShotError>(&run);
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->path, path);
+  EXPECT_EQ(error->reason, "No such file or directory");
+}
+
+TEST(RunShots, ARunWithoutAFaultyShotEndsWithTheProgramsStatus) {
+  const auto run = RunHeadlessProgram("a", [&](Screen& screen) {
+    screen.WaitKey();
+    screen.Terminate();
+  });
+  ASSERT_TRUE(std::holds_alternative<int>(run));
+  EXPECT_EQ(std::get<int>(run), 0);
 }
 
 // --- The layer's failure path and the clock of the time of day ---

@@ -31,6 +31,20 @@ using taverin::testing::SetPixel;
 using taverin::testing::TempDir;
 using taverin::testing::WriteFile;
 
+// Whether the shot was written; the reason it was not when it was not.
+::testing::AssertionResult IsWritten(const ShotResult& result) {
+  if (const auto* error = std::get_if<ShotError>(&result)) {
+    return ::testing::AssertionFailure() << error->path << ": " << error->reason;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The reason a shot that had to fail gave, or "written" when it did not fail.
+std::string ReasonOf(const ShotResult& result) {
+  if (const auto* error = std::get_if<ShotError>(&result)) return error->reason;
+  return "written";
+}
+
 void ExpectPalette(const std::vector<png_color>& written, std::span<const screen::Rgb> levels) {
   ASSERT_EQ(written.size(), levels.size());
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -56,7 +70,7 @@ TEST(ShotPng, VgaModePicturesHoldTheColourIndicesAndThe256ColourPalette) {
       SetPixel(display, x, y, static_cast<std::uint8_t>(x + 7 * y));
     }
   }
-  ASSERT_EQ(WriteShot(display, dir / "vga.png"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(display, dir / "vga.png")));
   const auto png = ReadPng(ReadFile(dir / "vga.png"));
   ASSERT_TRUE(png.ok);
   EXPECT_EQ(png.width, 320u);
@@ -73,7 +87,7 @@ TEST(ShotPng, EgaModePicturesHaveThe16ColourPalette) {
   TempDir dir;
   host::Display display = DisplayInMode(7);
   for (int x = 0; x < 16; ++x) SetPixel(display, x, 199, static_cast<std::uint8_t>(x));
-  ASSERT_EQ(WriteShot(display, dir / "ega.png"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(display, dir / "ega.png")));
   const auto png = ReadPng(ReadFile(dir / "ega.png"));
   ASSERT_TRUE(png.ok);
   ExpectOnlyCriticalChunks(png.chunks);
@@ -89,11 +103,11 @@ TEST(ShotPng, EqualScreensGiveByteEqualFiles) {
   host::Display second = DisplayInMode(13);
   SetPixel(first, 10, 20, 200);
   SetPixel(second, 10, 20, 200);
-  ASSERT_EQ(WriteShot(first, dir / "1.png"), std::nullopt);
-  ASSERT_EQ(WriteShot(second, dir / "2.png"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(first, dir / "1.png")));
+  ASSERT_TRUE(IsWritten(WriteShot(second, dir / "2.png")));
   EXPECT_EQ(ReadFile(dir / "1.png"), ReadFile(dir / "2.png"));
   SetPixel(second, 10, 20, 201);
-  ASSERT_EQ(WriteShot(second, dir / "3.png"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(second, dir / "3.png")));
   EXPECT_NE(ReadFile(dir / "1.png"), ReadFile(dir / "3.png"));
 }
 
@@ -105,7 +119,7 @@ TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
     PutText(display, 1, 1, "Select Video Type");
     PutText(display, 25, columns, "#");
     const std::string path = dir / ("text" + std::to_string(columns) + ".png");
-    ASSERT_EQ(WriteShot(display, path), std::nullopt);
+    ASSERT_TRUE(IsWritten(WriteShot(display, path)));
     const auto png = ReadPng(ReadFile(path));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.width, static_cast<std::uint32_t>(columns * 8));
@@ -132,7 +146,7 @@ TEST(ShotText, RowsWithoutTrailingSpacesEachEndedByALineFeed) {
   PutCode(display, 5, 1, 0);     // a blank cell
   PutCode(display, 5, 2, 'y');
   PutCode(display, 5, 3, 200);   // shown blank, written as a space
-  ASSERT_EQ(WriteShot(display, dir / "screen.txt"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(display, dir / "screen.txt")));
   std::string expected = "TAVERIN\n\n  two  words\n\n y\n";
   for (int row = 6; row <= 24; ++row) expected += "\n";
   expected += std::string(79, ' ') + "x\n";
@@ -144,7 +158,7 @@ TEST(ShotText, FortyColumnTextScreen) {
   host::Display display = DisplayInMode(0, 40);
   PutText(display, 2, 40, "z");
   PutText(display, 2, 41, "hidden");  // beyond the 40 columns in use
-  ASSERT_EQ(WriteShot(display, dir / "40.txt"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(display, dir / "40.txt")));
   EXPECT_EQ(ReadFile(dir / "40.txt"), "\n" + std::string(39, ' ') + "z\n" + std::string(23, '\n'));
 }
 
@@ -152,9 +166,9 @@ TEST(ShotText, IsRefusedInAGraphicsMode) {
   TempDir dir;
   for (const int mode : {7, 13}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    const std::optional<std::string> fault = WriteShot(DisplayInMode(mode), dir / "g.txt");
-    ASSERT_TRUE(fault.has_value());
-    EXPECT_EQ(fault->find('\n'), std::string::npos);
+    EXPECT_EQ(ReasonOf(WriteShot(DisplayInMode(mode), dir / "g.txt")),
+              "a .txt shot needs the text mode, but the screen is in graphics mode " +
+                  std::to_string(mode));
   }
   EXPECT_EQ(ListDirectory(dir.path()), "");
 }
@@ -164,7 +178,7 @@ TEST(ShotFiles, AnExistingFileIsReplacedAndNoTemporaryFileStays) {
   WriteFile(dir / "old.txt", std::string(100000, 'o'));
   host::Display display = DisplayInMode(0);
   PutText(display, 1, 1, "new");
-  ASSERT_EQ(WriteShot(display, dir / "old.txt"), std::nullopt);
+  ASSERT_TRUE(IsWritten(WriteShot(display, dir / "old.txt")));
   EXPECT_EQ(ReadFile(dir / "old.txt"), "new\n" + std::string(24, '\n'));
   EXPECT_EQ(ListDirectory(dir.path()), "old.txt\n");
 }
@@ -172,12 +186,12 @@ TEST(ShotFiles, AnExistingFileIsReplacedAndNoTemporaryFileStays) {
 TEST(ShotFiles, AShotThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   TempDir dir;
   const host::Display display = DisplayInMode(13);
-  EXPECT_TRUE(WriteShot(display, dir / "missing/x.png").has_value());
+  EXPECT_EQ(ReasonOf(WriteShot(display, dir / "missing/x.png")), "No such file or directory");
   ASSERT_EQ(mkdir((dir / "x.png").c_str(), 0755), 0);
-  EXPECT_TRUE(WriteShot(display, dir / "x.png").has_value());
+  EXPECT_EQ(ReasonOf(WriteShot(display, dir / "x.png")), "Is a directory");
   EXPECT_EQ(ListDirectory(dir.path()), "x.png\n");
   EXPECT_EQ(ListDirectory(dir / "x.png"), "");
-  EXPECT_TRUE(WriteShot(display, dir / "x.bmp").has_value());
+  EXPECT_EQ(ReasonOf(WriteShot(display, dir / "x.bmp")), "a shot's name must end in .png or .txt");
 }
 
 // A path of PATH_MAX - 1 bytes in directories of long names, ending in `name`.
@@ -206,8 +220,7 @@ TEST(ShotFiles, APathThatCanBeCreatedCanBeShotToThoughItIsAsLongAsAPathMayBe) {
     unlink(path.c_str());
 
     const host::Display shown = DisplayInMode(name.ends_with(".txt") ? 0 : 13);
-    const std::optional<std::string> fault = WriteShot(shown, path);
-    EXPECT_FALSE(fault.has_value()) << *fault;
+    EXPECT_TRUE(IsWritten(WriteShot(shown, path)));
     WriteShot(shown, dir / "short" + name.substr(name.size() - 4));
     EXPECT_TRUE(ReadFile(path) == ReadFile(dir / "short" + name.substr(name.size() - 4)));
     EXPECT_EQ(ListDirectory(path.substr(0, path.rfind('/'))), name + "\n");

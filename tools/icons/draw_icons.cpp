@@ -59,11 +59,15 @@ fs::path ShootScript(const fs::path& script_path, const fs::path& folder) {
     Fail(script_path.string() + ":" + std::to_string(error->line) + ": " + error->message);
   }
   const screen::Moment noon = std::int64_t{12 * 60 * 60 * 100} * screen::kMomentsPerHundredth;
-  const int status = host::headless::RunHeadless(
+  const auto run = host::headless::RunHeadless(
       std::get<host::headless::Script>(std::move(parsed)), noon, [](host::Host& host) {
         return screen::RunProgram(host, screen::Adapter::kVga,
                                   [](screen::Screen& screen) { game::StartUp(screen); });
       });
+  if (const auto* error = std::get_if<host::shot::ShotError>(&run)) {
+    Fail(error->path + ": " + error->reason);
+  }
+  const int status = std::get<int>(run);
   if (status != 0) Fail("the icon script ended with status " + std::to_string(status));
   return shot;
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,21 +161,20 @@ bool HeadlessHost::DeliverDue() {
 }
 
 void HeadlessHost::Shoot(std::string_view path) {
-  std::optional<std::string> fault;
-  if (display_ == nullptr) {
-    fault = "there is no screen to write";
-  } else {
-    fault = shot::WriteShot(*display_, std::string(path));
-  }
-  if (fault) {
-    std::cerr << path << ": " << *fault << std::endl;
+  shot::ShotResult result = display_ == nullptr
+                                ? shot::ShotError{std::string(path), "there is no screen to write"}
+                                : shot::WriteShot(*display_, std::string(path));
+  if (auto* error = std::get_if<shot::ShotError>(&result)) {
+    failed_shot_ = std::move(*error);
     throw ProgramEnd{1};
   }
 }
 
-int RunHeadless(Script script, Moment start, const Runner& run) {
+std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run) {
   HeadlessHost host(std::move(script), start);
-  return run(host);
+  const int status = run(host);
+  if (host.FailedShot()) return *host.FailedShot();
+  return status;
 }
 
 std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {

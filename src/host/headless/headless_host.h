@@ -13,6 +13,7 @@
 
 #include "host/headless/script.h"
 #include "host/host.h"
+#include "host/shot/shot.h"
 
 namespace taverin::host::headless {
 
@@ -35,6 +36,9 @@ class HeadlessHost : public Host {
   void AfterPoll(bool idle) override;
 
   static constexpr std::int64_t kWrapDays = 40'000;
+
+  // The shot that could not be written, once one has ended the run.
+  const std::optional<shot::ShotError>& FailedShot() const { return failed_shot_; }
 
  private:
   // A moment of the run that does not wrap: whole milliseconds since the midnight
@@ -89,10 +93,13 @@ class HeadlessHost : public Host {
   bool queue_full_ = false;
   const Display* display_ = nullptr;
   KeySink* keys_ = nullptr;
+  // The shot that could not be written, which ended the run.
+  std::optional<shot::ShotError> failed_shot_;
 };
 
-// Runs the program headless and returns the exit status of the run.
-int RunHeadless(Script script, Moment start, const Runner& run);
+// Runs the program headless: the exit status of the run, or the shot that could not be
+// written, which ended the run (with exit status 1).
+std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run);
 
 // A script file read whole; "-" is standard input. Reading stops after the first
 // control byte that no script may hold (the script is refused at or before it anyway),

@@ -37,68 +37,69 @@ std::string Quoted(std::string_view token) {
   return "'" + std::string(token.substr(0, kLongest)) + "...'";
 }
 
-void AddPresses(Timeline& timeline, KeyPress key, std::int64_t count,
-                std::optional<ScriptEvent>& event) {
-  event.emplace();
-  event->kind = ScriptEvent::Kind::kKey;
-  event->offset_ms = timeline.NextKeyMs();
-  event->key = key;
-  event->count = static_cast<std::int32_t>(count);
-  event->interval_ms = timeline.gap_ms;
+ScriptEvent AddPresses(Timeline& timeline, KeyPress key, std::int64_t count) {
+  ScriptEvent event;
+  event.kind = ScriptEvent::Kind::kKey;
+  event.offset_ms = timeline.NextKeyMs();
+  event.key = key;
+  event.count = static_cast<std::int32_t>(count);
+  event.interval_ms = timeline.gap_ms;
   timeline.previous_key_ms = timeline.NextKeyMs() + (count - 1) * timeline.gap_ms;
   timeline.waits_ms = 0;
+  return event;
 }
 
-// Reads one token into the timeline: `event` gets the presses or the shot it makes,
-// if any. The reason when it is not a token.
-std::optional<std::string> ReadToken(std::string_view token, Timeline& timeline,
-                                     std::optional<ScriptEvent>& event) {
+// What reading a token gives besides moving the timeline: nothing more, the presses or
+// the shot it makes, or the reason it is no token.
+struct NoEvent {};
+struct TokenError {
+  std::string message;
+};
+using TokenRead = std::variant<NoEvent, ScriptEvent, TokenError>;
+
+// Reads one token into the timeline.
+TokenRead ReadToken(std::string_view token, Timeline& timeline) {
   constexpr std::string_view kShot = "shot:";
   constexpr std::string_view kGap = "gap:";
   constexpr std::string_view kWait = "wait:";
 
-  event.reset();
   if (token.starts_with(kShot)) {
     const std::string_view path = token.substr(kShot.size());
-    if (path.empty()) return "shot: needs a path";
+    if (path.empty()) return TokenError{"shot: needs a path"};
     if (!path.ends_with(".png") && !path.ends_with(".txt")) {
-      return "a shot's path must end in .png or .txt";
+      return TokenError{"a shot's path must end in .png or .txt"};
     }
-    event.emplace();
-    event->kind = ScriptEvent::Kind::kShot;
-    event->offset_ms = timeline.NextKeyMs();
-    event->path = path;
-    return std::nullopt;
+    ScriptEvent event;
+    event.kind = ScriptEvent::Kind::kShot;
+    event.offset_ms = timeline.NextKeyMs();
+    event.path = path;
+    return event;
   }
   if (token.size() > 1) {
     if (const std::size_t star = token.rfind('*'); star != std::string_view::npos) {
       const std::optional<KeyPress> key = KeyOfToken(token.substr(0, star));
-      if (!key) return Quoted(token.substr(0, star)) + " before '*' is not a key";
+      if (!key) return TokenError{Quoted(token.substr(0, star)) + " before '*' is not a key"};
       const std::optional<std::int64_t> count =
           ParseNumber(token.substr(star + 1), kMaxPresses);
-      if (!count || *count < 1) return "the count after '*' must be 1 to 10000";
-      AddPresses(timeline, *key, *count, event);
-      return std::nullopt;
+      if (!count || *count < 1) return TokenError{"the count after '*' must be 1 to 10000"};
+      return AddPresses(timeline, *key, *count);
     }
   }
   if (token.starts_with(kGap)) {
     const std::optional<std::int64_t> gap = ParseNumber(token.substr(kGap.size()), kMaxMilliseconds);
-    if (!gap) return "gap: takes 0 to 3600000 milliseconds";
+    if (!gap) return TokenError{"gap: takes 0 to 3600000 milliseconds"};
     timeline.gap_ms = *gap;
-    return std::nullopt;
+    return NoEvent{};
   }
   if (token.starts_with(kWait)) {
     const std::optional<std::int64_t> wait =
         ParseNumber(token.substr(kWait.size()), kMaxMilliseconds);
-    if (!wait) return "wait: takes 0 to 3600000 milliseconds";
+    if (!wait) return TokenError{"wait: takes 0 to 3600000 milliseconds"};
     timeline.waits_ms += *wait;
-    return std::nullopt;
+    return NoEvent{};
   }
-  if (const std::optional<KeyPress> key = KeyOfToken(token)) {
-    AddPresses(timeline, *key, 1, event);
-    return std::nullopt;
-  }
-  return "unknown token " + Quoted(token);
+  if (const std::optional<KeyPress> key = KeyOfToken(token)) return AddPresses(timeline, *key, 1);
+  return TokenError{"unknown token " + Quoted(token)};
 }
 
 // Where the lexer stands in the text; lines and columns count from 1.
@@ -183,15 +184,15 @@ std::optional<KeyPress> KeyOfToken(std::string_view token) {
 
 std::variant<Script, ScriptError> ParseScript(std::string text) {
   Timeline timeline;
-  std::optional<ScriptEvent> event;
   Place place;
   for (;;) {
     auto next = NextToken(text, place);
     if (auto* error = std::get_if<ScriptError>(&next)) return std::move(*error);
     if (std::holds_alternative<EndOfText>(next)) break;
     const Token& token = std::get<Token>(next);
-    if (std::optional<std::string> fault = ReadToken(token.text, timeline, event)) {
-      return ScriptError{token.line, token.column, std::move(*fault)};
+    TokenRead read = ReadToken(token.text, timeline);
+    if (auto* error = std::get_if<TokenError>(&read)) {
+      return ScriptError{token.line, token.column, std::move(error->message)};
     }
     if (timeline.NextKeyMs() > kMaxScriptMilliseconds) {
       return ScriptError{token.line, token.column,
@@ -209,16 +210,17 @@ ScriptCursor::ScriptCursor(const Script& script) : text_(script.text()) { Next()
 void ScriptCursor::Next() {
   has_event_ = false;
   Place place{at_, 1, 1};
-  std::optional<ScriptEvent> event;
   for (;;) {
     const auto next = NextToken(text_, place);
     // The script was accepted whole, so there are no errors left to meet.
     const Token* token = std::get_if<Token>(&next);
     if (token == nullptr) break;
-    if (ReadToken(token->text, timeline_, event) || !event) continue;
-    event_ = *event;
-    has_event_ = true;
-    break;
+    const TokenRead read = ReadToken(token->text, timeline_);
+    if (const auto* event = std::get_if<ScriptEvent>(&read)) {
+      event_ = *event;
+      has_event_ = true;
+      break;
+    }
   }
   at_ = place.at;
 }

@@ -102,9 +102,8 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
   return name + ".png";
 }
 
-std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const Display& display,
-                                                             const std::filesystem::path& folder,
-                                                             const std::tm& local) {
+ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
+                                const std::tm& local) {
   const std::vector<std::uint8_t> png = shot::EncodePng(display);
   // An empty file under a screenshot's name would be no screenshot at all.
   if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
@@ -119,6 +118,13 @@ std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const Display& dis
   }
   return ScreenshotError{folder / ScreenshotName(local, kMostAttempts + 1),
                          "too many screenshots with the same time"};
+}
+
+ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
+                                const std::tm& local) {
+  const auto folder = PicturesFolder(folders);
+  if (!folder) return ScreenshotError{{}, "no pictures or home folder"};
+  return SaveScreenshot(display, *folder, local);
 }
 
 }  // namespace taverin::host::sdl

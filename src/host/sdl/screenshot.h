@@ -3,6 +3,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,14 +37,22 @@ struct SavedScreenshot {
   std::filesystem::path path;
 };
 struct ScreenshotError {
-  std::filesystem::path path;
+  std::filesystem::path path;  // empty when there was no folder to write to
   std::string reason;
 };
+using ScreenshotResult = std::variant<SavedScreenshot, ScreenshotError>;
+// Where the window tells of every screenshot it took or failed to take, so that the
+// program's entry says it to the user.
+using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
 
 // Writes the display as a PNG in the format of the headless shots into `folder`, under
 // the first name for `local` that no file has yet; an existing file is never replaced.
-std::variant<SavedScreenshot, ScreenshotError> SaveScreenshot(const Display& display,
-                                                             const std::filesystem::path& folder,
-                                                             const std::tm& local);
+ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
+                                const std::tm& local);
+
+// A screenshot of the display taken at `local` time into the user's pictures folder
+// (PicturesFolder); an error without a path when there is no such folder.
+ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
+                                const std::tm& local);
 
 }  // namespace taverin::host::sdl

@@ -5,7 +5,6 @@
 #include <malloc.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -29,12 +28,10 @@ class Session {
   SDL_Window* window = nullptr;
 };
 
-void SayNoWindow(const std::string& what) {
-  std::fprintf(stderr, "taverin: %s; to run without a window use: taverin --headless SCRIPT\n",
-               what.c_str());
+// The error of a window that could not be opened, with SDL's word on it.
+WindowError WithReason(const char* what) {
+  return WindowError{std::string(what) + " (" + SDL_GetError() + ")"};
 }
-
-std::string WithReason(const char* what) { return std::string(what) + " (" + SDL_GetError() + ")"; }
 
 // The desktops to try, in SDL's order. Without either variable there is no desktop to
 // open a window on; SDL would fall back to a driver that draws nowhere. SDL_VIDEODRIVER
@@ -71,7 +68,7 @@ void SetWindowIcon(SDL_Window* window) {
 
 }  // namespace
 
-int RunWindow(const Runner& run) {
+WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report) {
   // A 320 by 200 picture needs no GPU: the presenter paints the window's own pixels,
   // which keeps the process at a tenth of the memory a GL driver takes. This is a
   // default; SDL's environment variable of the same name still chooses otherwise.
@@ -88,8 +85,8 @@ int RunWindow(const Runner& run) {
   if (chosen == nullptr || *chosen == '\0') {
     const std::string drivers = DesktopDrivers();
     if (drivers.empty()) {
-      SayNoWindow("no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-      return 1;
+      return WindowError{
+          "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
@@ -97,22 +94,19 @@ int RunWindow(const Runner& run) {
   NameTheWindowsClass();
   Session session;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    SayNoWindow(WithReason("no display to open a window on"));
-    return 1;
+    return WithReason("no display to open a window on");
   }
   session.started = true;
   session.window = SDL_CreateWindow("TAVERIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kDefaultWidth, kDefaultHeight,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (session.window == nullptr) {
-    SayNoWindow(WithReason("cannot open a window"));
-    return 1;
+    return WithReason("cannot open a window");
   }
   SDL_SetWindowMinimumSize(session.window, kWidth, kHeight * 6 / 5);
   SetWindowIcon(session.window);
   if (SDL_GetWindowSurface(session.window) == nullptr) {
-    SayNoWindow(WithReason("cannot draw in the window"));
-    return 1;
+    return WithReason("cannot draw in the window");
   }
 
   // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
@@ -123,7 +117,7 @@ int RunWindow(const Runner& run) {
   }
   SDL_StartTextInput();
 
-  WindowHost host(session.window);
+  WindowHost host(session.window, report);
   return run(host);
 }
 

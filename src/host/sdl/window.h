@@ -1,14 +1,26 @@
 // The window: runs the program in an SDL window on the desktop.
 #pragma once
 
-#include <functional>
+#include <string>
+#include <variant>
 
 #include "host/host.h"
+#include "host/sdl/screenshot.h"
 
 namespace taverin::host::sdl {
 
-// Opens the window titled "TAVERIN", runs the program in it and returns the exit status.
-// Without a display it says so on standard error and returns 1.
-int RunWindow(const Runner& run);
+// Why no window could be opened, for the program's entry to say.
+struct WindowError {
+  std::string reason;  // "no display to open a window on (...)"
+  // Whether to point the user at the headless mode, which needs no display.
+  enum class Advice { kRunHeadless, kNone };
+  Advice advice = Advice::kRunHeadless;
+};
+using WindowOutcome = std::variant<int, WindowError>;
+
+// Opens the window titled "TAVERIN" and runs the program in it: its exit status, or why
+// no window opened (no display, no window, no way to draw in it). `report` hears of
+// every screenshot the user takes.
+WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report);
 
 }  // namespace taverin::host::sdl

@@ -2,9 +2,10 @@
 #include "host/sdl/window.h"
 #include "host/sdl/window_loader.h"
 
-extern "C" __attribute__((visibility("default"))) int taverin_window_run(
-    const taverin::host::Runner* run) {
-  return taverin::host::sdl::RunWindow(*run);
+extern "C" __attribute__((visibility("default"))) void taverin_window_run(
+    const taverin::host::Runner* run, const taverin::host::sdl::ScreenshotReport* report,
+    taverin::host::sdl::WindowOutcome* outcome) {
+  *outcome = taverin::host::sdl::RunWindow(*run, *report);
 }
 
 // The entry has the type OpenWindow calls it through.

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "host/common/shown_picture.h"
 #include "host/sdl/event_wait.h"
@@ -13,8 +13,9 @@
 
 namespace taverin::host::sdl {
 
-WindowHost::WindowHost(SDL_Window* window)
+WindowHost::WindowHost(SDL_Window* window, ScreenshotReport report)
     : window_(window),
+      report_(std::move(report)),
       x11_connection_(X11ConnectionOf(window)),
       presenter_(window),
       start_(clock_.Now()) {}
@@ -189,19 +190,7 @@ void WindowHost::TakeScreenshot() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const auto folder = PicturesFolder(PictureFolders::FromEnvironment());
-  if (!folder) {
-    std::fprintf(stderr, "taverin: could not save the screenshot: no pictures or home folder\n");
-    return;
-  }
-  const auto result = SaveScreenshot(*display_, *folder, local);
-  if (const auto* saved = std::get_if<SavedScreenshot>(&result)) {
-    std::fprintf(stderr, "taverin: screenshot saved to %s\n", saved->path.c_str());
-  } else {
-    const auto& error = std::get<ScreenshotError>(result);
-    std::fprintf(stderr, "taverin: could not save the screenshot %s: %s\n",
-                 error.path.c_str(), error.reason.c_str());
-  }
+  report_(sdl::TakeScreenshot(*display_, PictureFolders::FromEnvironment(), local));
 }
 
 }  // namespace taverin::host::sdl

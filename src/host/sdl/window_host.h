@@ -11,13 +11,14 @@
 #include "host/common/day_clock.h"
 #include "host/host.h"
 #include "host/sdl/presenter.h"
+#include "host/sdl/screenshot.h"
 
 namespace taverin::host::sdl {
 
 class WindowHost : public Host {
  public:
-  // The window must outlive the host.
-  explicit WindowHost(SDL_Window* window);
+  // The window must outlive the host; `report` hears of every screenshot.
+  WindowHost(SDL_Window* window, ScreenshotReport report);
 
   void Attach(const Display& display, KeySink& keys) override;
   Moment Now() override;
@@ -43,6 +44,7 @@ class WindowHost : public Host {
   void TakeScreenshot();
 
   SDL_Window* window_;
+  ScreenshotReport report_;
   // The X connection to sleep on, on X11 (see event_wait.h).
   std::optional<int> x11_connection_;
   Presenter presenter_;

@@ -3,7 +3,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,7 +22,7 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-int OpenWindow(const Runner& run) {
+WindowOutcome OpenWindow(const Runner& run, const ScreenshotReport& report) {
   std::string reasons;
   for (const auto& candidate : ModuleCandidates()) {
     // RTLD_NOW: a module that does not fit this program fails here, not in mid-game.
@@ -35,17 +34,16 @@ int OpenWindow(const Runner& run) {
     }
     const auto entry = reinterpret_cast<WindowEntry>(dlsym(module, kWindowEntryName));
     if (entry == nullptr) {
-      std::fprintf(stderr, "taverin: cannot open a window: %s\n", dlerror());
-      return 1;
+      // A module without its entry is a broken installation, not a missing display.
+      return WindowError{std::string("cannot open a window: ") + dlerror(),
+                         WindowError::Advice::kNone};
     }
     // The module stays loaded to the end: SDL may leave handlers for the exit.
-    return entry(&run);
+    WindowOutcome outcome;
+    entry(&run, &report, &outcome);
+    return outcome;
   }
-  std::fprintf(stderr,
-               "taverin: cannot open a window: %s; to run without a window use: taverin "
-               "--headless SCRIPT\n",
-               reasons.c_str());
-  return 1;
+  return WindowError{"cannot open a window: " + reasons};
 }
 
 }  // namespace taverin::host::sdl

@@ -3,16 +3,18 @@
 #pragma once
 
 #include "host/host.h"
+#include "host/sdl/window.h"
 
 namespace taverin::host::sdl {
 
-// Loads the window's module and runs the program in the window (see RunWindow). When the
-// module cannot be loaded it says so on standard error and returns 1, as when there is no
-// display.
-int OpenWindow(const Runner& run);
+// Loads the window's module and runs the program in the window (see RunWindow). A module
+// that cannot be loaded is a WindowError, as a missing display is.
+WindowOutcome OpenWindow(const Runner& run, const ScreenshotReport& report);
 
-// The module's one entry: RunWindow under a name dlsym can find.
-using WindowEntry = int (*)(const Runner* run);
+// The module's one entry: RunWindow under a name dlsym can find, its outcome put where
+// `outcome` points.
+using WindowEntry = void (*)(const Runner* run, const ScreenshotReport* report,
+                             WindowOutcome* outcome);
 inline constexpr const char* kWindowEntryName = "taverin_window_run";
 // The module's file name, found beside the program (the build tree) or in
 // TAVERIN_WINDOW_MODULE_DIR relative to the program's folder (an installed program).

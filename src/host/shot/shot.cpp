@@ -56,9 +56,10 @@ bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* in
 // The temporary file of a shot is named ".taverin-shot-PID-N.tmp" beside it.
 constexpr std::string_view kTemporaryPrefix = ".taverin-shot-";
 
-std::optional<std::string> Reason(std::error_code error) {
-  if (!error) return std::nullopt;
-  return error.message();
+// The shot written, or why it was not.
+ShotResult Written(const std::string& path, std::error_code error) {
+  if (error) return ShotError{path, error.message()};
+  return WrittenShot{path};
 }
 
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
@@ -110,20 +111,21 @@ std::string TextOf(const Display& display) {
   return text;
 }
 
-std::optional<std::string> WriteShot(const Display& display, const std::string& path) {
+ShotResult WriteShot(const Display& display, const std::string& path) {
   if (path.ends_with(".txt")) {
     if (display.IsGraphics()) {
-      return "a .txt shot needs the text mode, but the screen is in graphics mode " +
-             std::to_string(display.Mode());
+      return ShotError{path,
+                       "a .txt shot needs the text mode, but the screen is in graphics mode " +
+                           std::to_string(display.Mode())};
     }
-    return Reason(ReplaceFile(path, BytesOf(TextOf(display)), kTemporaryPrefix));
+    return Written(path, ReplaceFile(path, BytesOf(TextOf(display)), kTemporaryPrefix));
   }
   if (path.ends_with(".png")) {
     const std::vector<std::uint8_t> png = EncodePng(display);
-    if (png.empty()) return "the picture could not be encoded";
-    return Reason(ReplaceFile(path, png, kTemporaryPrefix));
+    if (png.empty()) return ShotError{path, "the picture could not be encoded"};
+    return Written(path, ReplaceFile(path, png, kTemporaryPrefix));
   }
-  return "a shot's name must end in .png or .txt";
+  return ShotError{path, "a shot's name must end in .png or .txt"};
 }
 
 }  // namespace taverin::host::shot

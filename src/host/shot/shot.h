@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "host/display.h"
@@ -14,8 +14,16 @@ namespace taverin::host::shot {
 // Writes the display to `path`, by its ending: ".png" a paletted picture, ".txt" the
 // characters of the text screen (text mode only). The file is written under a
 // temporary name beside `path` and renamed, so an existing file is replaced whole and
-// no half-written file is left. Returns the reason when the shot cannot be written.
-std::optional<std::string> WriteShot(const Display& display, const std::string& path);
+// no half-written file is left.
+struct WrittenShot {
+  std::string path;
+};
+struct ShotError {
+  std::string path;
+  std::string reason;  // what went wrong, as the user reads it after "PATH: "
+};
+using ShotResult = std::variant<WrittenShot, ShotError>;
+ShotResult WriteShot(const Display& display, const std::string& path);
 
 // An 8-bit paletted PNG with no ancillary chunks, so equal pictures give equal bytes.
 // Levels on the 0-63 scale become round(L * 255 / 63).
