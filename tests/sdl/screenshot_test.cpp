@@ -19,22 +19,18 @@ using taverin::testing::ReadFile;
 class ScreenshotFolders : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("taverin-screenshot-test-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(root_);
     fs::create_directories(root_ / "home");
     fs::create_directories(root_ / "work");
     folders_.home = (root_ / "home").string();
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void WriteUserDirs(const fs::path& config, const std::string& line) {
     fs::create_directories(config);
     std::ofstream(config / "user-dirs.dirs") << "# written by a test\n" << line << "\n";
   }
 
-  fs::path root_;
+  taverin::testing::TempDir root_dir_{"taverin-screenshot-test"};
+  const fs::path root_ = root_dir_.path();
   PictureFolders folders_;
 };
 

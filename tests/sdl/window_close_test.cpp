@@ -50,16 +50,12 @@ constexpr int kCyclesPerCase = 15;  // 105 closes in all
 
 class WindowClose : public ::testing::TestWithParam<CloseCase> {
  protected:
-  void SetUp() override {
-    work_ = fs::temp_directory_path() /
-            ("taverin-close-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-  }
   void TearDown() override {
-    if (!HasFailure()) fs::remove_all(work_);
+    if (HasFailure()) work_dir_.Keep();
   }
-  fs::path work_;
+  // Removed after the test, kept after a failure.
+  TempDir work_dir_{"taverin-close-" + std::string(GetParam().name)};
+  const fs::path work_ = work_dir_.path();
 };
 
 TEST_P(WindowClose, EndsWithStatusZeroAndASilentStandardErrorEveryTime) {

@@ -41,16 +41,10 @@ constexpr int kIndicatorX = 275, kIndicatorY = 30;
 
 class WindowDesktop : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    work_ = fs::temp_directory_path() / ("taverin-desktop-" + name + "-" + std::to_string(::getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_);
-  }
   void TearDown() override {
     game_.Kill();
     session_.reset();
-    if (!HasFailure()) fs::remove_all(work_);
+    if (HasFailure()) work_dir_.Keep();
   }
 
   // Starts the X server and taverin, and waits for its window.
@@ -122,7 +116,10 @@ class WindowDesktop : public ::testing::Test {
     EXPECT_EQ(ReadFile(work_ / "stderr"), "");
   }
 
-  fs::path work_;
+  // Removed after the test, kept after a failure; the session and taverin end before it.
+  TempDir work_dir_{"taverin-desktop-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+  const fs::path work_ = work_dir_.path();
   std::optional<XSession> session_;
   Child game_;
   Window window_ = 0;

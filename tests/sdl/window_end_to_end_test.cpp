@@ -152,15 +152,11 @@ constexpr int DiscY(int row) { return 16 * row + 7; }
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    work_ = fs::temp_directory_path() / ("taverin-window-e2e-" + std::to_string(::getpid()));
-    fs::remove_all(work_);
-    fs::create_directories(work_ / "pictures");
-  }
+  void SetUp() override { fs::create_directories(work_ / "pictures"); }
   void TearDown() override {
     game_.Kill();
     server_.Kill();
-    if (!HasFailure()) fs::remove_all(work_);
+    if (HasFailure()) work_dir_.Keep();
   }
 
   // Runs a tool to its end and returns its standard output, or empty on failure.
@@ -181,7 +177,9 @@ class WindowEndToEnd : public ::testing::Test {
     return WindowDump::Parse(ReadFile(dump));
   }
 
-  fs::path work_;
+  // Removed after the test, kept after a failure; the children end before it goes.
+  taverin::testing::TempDir work_dir_{"taverin-window-e2e"};
+  const fs::path work_ = work_dir_.path();
   std::string display_;
   fs::path xwd_;
   Child server_;
