@@ -204,6 +204,34 @@ class PageTest(unittest.TestCase):
         self.tap(244, 100)  # "2. TWO", row 13 of the board's panel
         self.assert_shows_headless(['2', '2'])
 
+    def test_b_the_page_keys_stay_the_page_s_and_the_picture_follows_its_size(self):
+        self.load()
+        self.type_keys(['2', '2'])
+        def alt_enter():
+            ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+        alt_enter()
+        self.wait_for('document.fullscreenElement !== null', 'full screen')
+        self.settle()
+        alt_enter()
+        self.wait_for('document.fullscreenElement === null', 'the end of full screen')
+        self.settle()
+        # The game saw no Enter: the cursor's square holds no new message or disc.
+        self.assert_shows_headless(['2', '2'])
+
+        for width, height in ((1000, 500), (500, 900)):
+            self.driver.set_window_size(width, height)
+            self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
+                          ' * devicePixelRatio) && Module.page.shown.x + Module.page.shown.width'
+                          ' <= Module.page.canvas.width', 'the picture at %dx%d' % (width, height))
+            self.settle()
+            shown = self.page('Module.page.shown')
+            canvas = self.page('[Module.page.canvas.width, Module.page.canvas.height]')
+            # 4:3, centred, touching two opposite edges.
+            self.assertLessEqual(abs(shown['width'] * 3 - shown['height'] * 4), 4, shown)
+            self.assertLessEqual(abs(2 * shown['x'] + shown['width'] - canvas[0]), 1, (shown, canvas))
+            self.assertLessEqual(abs(2 * shown['y'] + shown['height'] - canvas[1]), 1, (shown, canvas))
+            self.assertTrue(shown['width'] == canvas[0] or shown['height'] == canvas[1], (shown, canvas))
+
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

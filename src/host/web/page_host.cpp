@@ -14,6 +14,7 @@
 #include "host/web/paletted_png.h"
 
 namespace taverin::host::web {
+
 PageHost::PageHost() : start_(clock_.Now()) {}
 
 void PageHost::Attach(const Display& display, KeySink& keys) {

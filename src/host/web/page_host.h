@@ -29,8 +29,8 @@ class PageHost : public Host {
   // Takes every event the page holds; true when a key or pointer press was queued.
   bool TakeEvents();
   // Shows the picture if it changed, then returns to the browser until an event
-  // arrives, `until` passes or the cursor's next blink falls due; true when a key press
-  // was queued.
+  // arrives, `until` passes or the cursor's next blink falls due; true when a key or
+  // pointer press was queued.
   bool Sleep(std::optional<Moment> until);
   void PresentIfDue(Moment now);
   void Present(bool cursor_on);
