@@ -58,8 +58,11 @@ struct Run {
 
 class Probe {
  public:
-  Probe(std::string program, std::vector<std::string> environment)
-      : program_(std::move(program)), environment_(std::move(environment)) {
+  // Runs `program` with `arguments` and finds its window by the name `title`.
+  Probe(std::string program, std::vector<std::string> environment,
+        std::vector<std::string> arguments = {}, std::string title = "TAVERIN")
+      : program_(std::move(program)), environment_(std::move(environment)),
+        arguments_(std::move(arguments)), title_(std::move(title)) {
     display_ = XOpenDisplay(nullptr);
     if (display_ == nullptr) Die("cannot open the X display (is DISPLAY set?)");
     // A window that went away between finding it and using it is not an error here.
@@ -86,11 +89,15 @@ class Probe {
     std::vector<char*> env;
     for (auto& e : env_strings) env.push_back(e.data());
     env.push_back(nullptr);
-    std::string path = program_;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> words{program_};
+    words.insert(words.end(), arguments_.begin(), arguments_.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const std::string& path = program_;
     Run run;
     run.started = Clock::now();
-    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
       Die("cannot start " + program_);
     }
     const auto deadline = run.started + 10s;
@@ -247,7 +254,7 @@ class Probe {
     char* name = nullptr;
     bool match = false;
     if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-      match = std::strcmp(name, "TAVERIN") == 0;
+      match = title_ == name;
       XFree(name);
     }
     return match;
@@ -255,6 +262,8 @@ class Probe {
 
   std::string program_;
   std::vector<std::string> environment_;
+  std::vector<std::string> arguments_;
+  std::string title_;
   Display* display_ = nullptr;
   int event_base_ = 0;
   int damage_event_base_ = 0;
@@ -314,9 +323,60 @@ double CpuPercentOver(pid_t pid, std::chrono::seconds span) {
   return 100.0 * (after - before) / std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The floor of key press to damage: the least an X client can do, a window that fills a
+// rectangle of the size of the board's cursor on each key press and nothing else.
+constexpr const char* kMinimalTitle = "TAVERIN-FLOOR";
+
+int MinimalClient() {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) Die("the minimal client cannot open the X display");
+  const int screen = DefaultScreen(display);
+  const unsigned long black = BlackPixel(display, screen);
+  const unsigned long white = WhitePixel(display, screen);
+  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 960,
+                                            720, 0, black, black);
+  XStoreName(display, window, kMinimalTitle);
+  Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(display, window, &delete_window, 1);
+  XSelectInput(display, window, KeyPressMask);
+  XMapWindow(display, window);
+  const GC gc = XCreateGC(display, window, 0, nullptr);
+  bool on = false;
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == KeyPress) {
+      on = !on;
+      XSetForeground(display, gc, on ? white : black);
+      XFillRectangle(display, window, gc, 300, 240, 63, 51);
+      XFlush(display);
+    } else if (event.type == ClientMessage &&
+               static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
+      break;
+    }
+  }
+  XCloseDisplay(display);
+  return 0;
+}
+
+// Key press to damage of the minimal client, measured as taverin's is.
+std::vector<double> MinimalClientKeyToDamage(int count) {
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) Die("cannot find the probe's own program");
+  Probe probe(self, {}, {"--minimal-client"}, kMinimalTitle);
+  Run run = probe.Start();
+  probe.Focus(run);
+  std::this_thread::sleep_for(200ms);
+  std::vector<double> latencies = probe.KeyToDamage(run, count);
+  probe.Close(run);
+  return latencies;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--minimal-client") == 0) return MinimalClient();
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_probe TAVERIN [NAME=VALUE ...]\n");
     return 2;
@@ -342,7 +402,7 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(500ms);
   const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
   const double prompt_cpu = CpuPercentOver(run.pid, 5s);
-  std::printf("CPU waiting at the video prompt (cursor blinking): %.2f%% of one core over 5 s (target < 1)\n",
+  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 5 s (floor 0; goal < 0.05)\n",
               prompt_cpu);
 
   probe.Tap(XK_2);  // VGA
@@ -350,16 +410,18 @@ int main(int argc, char** argv) {
   probe.Tap(XK_2);  // two players
   std::this_thread::sleep_for(500ms);
   const double play_cpu = CpuPercentOver(run.pid, 5s);
-  std::printf("CPU waiting in the play loop: %.2f%% of one core over 5 s (target < 1)\n", play_cpu);
+  std::printf("CPU waiting in the play loop: %.3f%% of one core over 5 s (floor 0; target < 1)\n", play_cpu);
 
   const std::vector<double> latencies = probe.KeyToDamage(run, 20);
-  std::printf("key press to window damage: median %.2f ms (min %.2f, max %.2f, of %zu; target <= 17)\n",
+  const std::vector<double> floor = MinimalClientKeyToDamage(20);
+  std::printf("key press to window damage: median %.3f ms (min %.3f, max %.3f, of %zu); floor, a minimal X client filling a rectangle: median %.3f ms; %.1fx the floor (goal <= 3)\n",
               Median(latencies), *std::min_element(latencies.begin(), latencies.end()),
-              *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+              *std::max_element(latencies.begin(), latencies.end()), latencies.size(),
+              Median(floor), Median(latencies) / Median(floor));
 
   const double play_rss = StatusMegabytes(run.pid, "VmRSS");
   const double peak_rss = StatusMegabytes(run.pid, "VmHWM");
-  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (target < 40)\n",
+  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: the prompt no more than play; target < 40)\n",
               prompt_rss, play_rss, peak_rss);
 
   probe.Focus(run);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "host/common/shown_picture.h"
 
@@ -39,6 +40,34 @@ std::vector<int> NearestSources(int source, int target) {
   return sources;
 }
 
+// The output pixels [first, last) whose taps take from picture pixels [from, to).
+std::pair<int, int> Reach(const std::vector<Tap>& taps, int from, int to) {
+  int first = static_cast<int>(taps.size());
+  int last = -1;
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const Tap& tap = taps[static_cast<std::size_t>(i)];
+    const bool touches = (tap.first >= from && tap.first < to) ||
+                         (tap.weight != 0 && tap.second >= from && tap.second < to);
+    if (!touches) continue;
+    first = std::min(first, i);
+    last = i;
+  }
+  return {first, last + 1};
+}
+
+// The black bars around the 4:3 rectangle.
+void PaintBars(const OutputPixels& out, const PixelRect& rect) {
+  for (int y = 0; y < out.height; ++y) {
+    std::uint32_t* row = out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch;
+    if (y < rect.y || y >= rect.y + rect.height) {
+      std::fill_n(row, out.width, 0u);
+      continue;
+    }
+    std::fill_n(row, rect.x, 0u);
+    std::fill_n(row + rect.x + rect.width, out.width - rect.x - rect.width, 0u);
+  }
+}
+
 }  // namespace
 
 std::vector<Tap> AxisTaps(int picture, int target, int out) {
@@ -70,71 +99,95 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
   return taps;
 }
 
+void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presentation,
+                           const std::array<std::uint32_t, 256>& colours) {
+  const PixelRect& rect = presentation.picture;
+  picture_width_ = shown.width;
+  presentation_ = presentation;
+  colours_ = colours;
+  columns_ = AxisTaps(shown.width, presentation.target_width, rect.width);
+  rows_ = AxisTaps(shown.height, presentation.target_height, rect.height);
+  indices_ = shown.indices;
+  rgb_.resize(indices_.size());
+  blend_.resize(static_cast<std::size_t>(shown.width));
+  run_ends_.resize(static_cast<std::size_t>(shown.width));
+  // For each picture column, the first output column that takes from it or from a
+  // column after it.
+  column_limits_.assign(static_cast<std::size_t>(shown.width) + 1, rect.width);
+  int column = 0;
+  for (int x = 0; x < rect.width; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
+    const int used = tap.weight != 0 ? std::max(tap.first, tap.second) : tap.first;
+    for (; column <= used; ++column) column_limits_[static_cast<std::size_t>(column)] = x;
+  }
+}
+
+FramePainter::Box FramePainter::ChangedBox(const ShownPicture& shown) const {
+  Box box{shown.width, 0, shown.height, 0};
+  for (int y = 0; y < shown.height; ++y) {
+    const std::uint8_t* now = shown.indices.data() + y * shown.width;
+    const std::uint8_t* before = indices_.data() + y * shown.width;
+    if (std::memcmp(now, before, static_cast<std::size_t>(shown.width)) == 0) continue;
+    int first = 0;
+    while (now[first] == before[first]) ++first;
+    int last = shown.width - 1;
+    while (now[last] == before[last]) --last;
+    box.c0 = std::min(box.c0, first);
+    box.c1 = std::max(box.c1, last + 1);
+    box.r0 = std::min(box.r0, y);
+    box.r1 = y + 1;
+  }
+  return box;
+}
+
 std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor_on,
                                              const OutputPixels& out, Redraw redraw) {
   // The picture of each phase of the cursor is made once per change of the display: a
   // blink only compares two pictures made before.
+  const std::uint64_t generation = display.Generation();
   ShownFrame& frame = shown_[cursor_on ? 1 : 0];
-  if (!frame.made || frame.generation != display.Generation()) {
+  if (!frame.made || frame.generation != generation) {
     frame.picture = PictureOf(display, cursor_on);
-    frame.generation = display.Generation();
+    frame.generation = generation;
     frame.made = true;
   }
   const ShownPicture& shown = frame.picture;
   const auto presentation = PresentationFor(out.width, out.height, shown.width, shown.height);
   if (!presentation) return std::nullopt;
-  const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
+  // The palette changes only with the display.
+  const bool same_display = painted_ && generation == painted_generation_;
+  std::array<std::uint32_t, 256> fresh_colours;
+  if (!same_display) fresh_colours = RgbWordsOf(display.Palette());
+  const std::array<std::uint32_t, 256>& colours = same_display ? colours_ : fresh_colours;
   const PixelRect& rect = presentation->picture;
 
   const bool everything = redraw == Redraw::kEverything || shown.width != picture_width_ ||
                           out.width != out_width_ || out.height != out_height_ ||
-                          colours != colours_ || indices_.size() != shown.indices.size();
-  int c0 = 0;
-  int c1 = shown.width;  // the picture's changed columns [c0, c1) and rows [r0, r1)
-  int r0 = 0;
-  int r1 = shown.height;
+                          (!same_display && colours != colours_) ||
+                          indices_.size() != shown.indices.size();
+  Box box{0, shown.width, 0, shown.height};  // the picture's changed columns and rows
   if (everything) {
-    picture_width_ = shown.width;
     out_width_ = out.width;
     out_height_ = out.height;
-    presentation_ = *presentation;
-    colours_ = colours;
-    columns_ = AxisTaps(shown.width, presentation->target_width, rect.width);
-    rows_ = AxisTaps(shown.height, presentation->target_height, rect.height);
-    indices_ = shown.indices;
-    rgb_.resize(indices_.size());
-    blend_.resize(static_cast<std::size_t>(shown.width));
-    run_ends_.resize(static_cast<std::size_t>(shown.width));
-    // For each picture column, the first output column that takes from it or from a
-    // column after it.
-    column_limits_.assign(static_cast<std::size_t>(shown.width) + 1, rect.width);
-    int column = 0;
-    for (int x = 0; x < rect.width; ++x) {
-      const Tap& tap = columns_[static_cast<std::size_t>(x)];
-      const int used = tap.weight != 0 ? std::max(tap.first, tap.second) : tap.first;
-      for (; column <= used; ++column) column_limits_[static_cast<std::size_t>(column)] = x;
+    Rebuild(shown, *presentation, colours);
+  } else if (same_display && cursor_on == painted_cursor_) {
+    return std::nullopt;
+  } else if (same_display) {
+    // A blink: the two phases of one display differ where they always do.
+    if (!phase_box_ || phase_box_generation_ != generation) {
+      phase_box_ = ChangedBox(shown);
+      phase_box_generation_ = generation;
     }
+    box = *phase_box_;
   } else {
-    // The bounding box of the pixels that differ from the picture painted last.
-    c0 = shown.width;
-    c1 = 0;
-    r0 = shown.height;
-    r1 = 0;
-    for (int y = 0; y < shown.height; ++y) {
-      const std::uint8_t* now = shown.indices.data() + y * shown.width;
-      const std::uint8_t* before = indices_.data() + y * shown.width;
-      if (std::memcmp(now, before, static_cast<std::size_t>(shown.width)) == 0) continue;
-      int first = 0;
-      while (now[first] == before[first]) ++first;
-      int last = shown.width - 1;
-      while (now[last] == before[last]) --last;
-      c0 = std::min(c0, first);
-      c1 = std::max(c1, last + 1);
-      r0 = std::min(r0, y);
-      r1 = y + 1;
-    }
-    if (r0 >= r1) return std::nullopt;
+    box = ChangedBox(shown);
   }
+  painted_ = true;
+  painted_generation_ = generation;
+  painted_cursor_ = cursor_on;
+  if (box.r0 >= box.r1) return std::nullopt;
+  const auto [c0, c1, r0, r1] = box;
+
   const std::uint8_t* const fresh = shown.indices.data();
   std::uint8_t* const indices = indices_.data();
   std::uint32_t* const rgb = rgb_.data();
@@ -144,50 +197,32 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
       rgb[i] = colours[fresh[i]];
     }
   }
-  FindRepeatedRows(r0);
+  FindRepeatedRows(r0, r1);
 
   // The output pixels that take from the changed picture pixels.
-  const auto reach = [](const std::vector<Tap>& taps, int from, int to) {
-    int first = static_cast<int>(taps.size());
-    int last = -1;
-    for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
-      const Tap& tap = taps[static_cast<std::size_t>(i)];
-      const bool touches = (tap.first >= from && tap.first < to) ||
-                           (tap.weight != 0 && tap.second >= from && tap.second < to);
-      if (!touches) continue;
-      first = std::min(first, i);
-      last = i;
-    }
-    return std::pair{first, last + 1};
-  };
-  const auto [x0, x1] = reach(columns_, c0, c1);
-  const auto [y0, y1] = reach(rows_, r0, r1);
-  if (everything) {
-    // The black bars around the rectangle; the rectangle itself is painted below.
-    for (int y = 0; y < out.height; ++y) {
-      std::uint32_t* row = out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch;
-      if (y < rect.y || y >= rect.y + rect.height) {
-        std::fill_n(row, out.width, 0u);
-        continue;
-      }
-      std::fill_n(row, rect.x, 0u);
-      std::fill_n(row + rect.x + rect.width, out.width - rect.x - rect.width, 0u);
-    }
-  }
+  const auto [x0, x1] = Reach(columns_, c0, c1);
+  const auto [y0, y1] = Reach(rows_, r0, r1);
+  if (everything) PaintBars(out, rect);
   if (x0 < x1 && y0 < y1) PaintRegion(out, x0, x1, y0, y1);
   if (everything) return PixelRect{0, 0, out.width, out.height};
   if (x0 >= x1 || y0 >= y1) return std::nullopt;
   return PixelRect{rect.x + x0, rect.y + y0, x1 - x0, y1 - y0};
 }
 
-void FramePainter::FindRepeatedRows(int from) {
+void FramePainter::FindRepeatedRows(int from, int to) {
   const int width = picture_width_;
   const int height = static_cast<int>(rgb_.size()) / width;
+  same_as_above_.resize(static_cast<std::size_t>(height));
   repeats_.resize(static_cast<std::size_t>(height));
-  for (int y = std::max(from, 0); y < height; ++y) {
+  // Only rows from..to can have become equal to the row above them, or no longer be.
+  for (int y = std::max(from, 0); y <= std::min(to, height - 1); ++y) {
     const std::uint32_t* row = rgb_.data() + y * width;
-    const bool same = y > 0 && std::memcmp(row, row - width, static_cast<std::size_t>(width) * 4) == 0;
-    repeats_[static_cast<std::size_t>(y)] = same ? repeats_[static_cast<std::size_t>(y - 1)] : y;
+    same_as_above_[static_cast<std::size_t>(y)] =
+        y > 0 && std::memcmp(row, row - width, static_cast<std::size_t>(width) * 4) == 0;
+  }
+  for (int y = std::max(from, 0); y < height; ++y) {
+    repeats_[static_cast<std::size_t>(y)] =
+        same_as_above_[static_cast<std::size_t>(y)] ? repeats_[static_cast<std::size_t>(y - 1)] : y;
   }
 }
 

@@ -49,8 +49,22 @@ class FramePainter {
                                  const OutputPixels& out, Redraw redraw);
 
  private:
-  // Notes, from picture row `from` down, the first row of each run of equal rows.
-  void FindRepeatedRows(int from);
+  // Picture columns [c0, c1) and rows [r0, r1).
+  struct Box {
+    int c0;
+    int c1;
+    int r0;
+    int r1;
+  };
+
+  // Takes a new picture size, output size or palette: the taps and the whole picture.
+  void Rebuild(const ShownPicture& shown, const Presentation& presentation,
+               const std::array<std::uint32_t, 256>& colours);
+  // The bounding box of the pixels of `shown` that differ from the picture painted last.
+  Box ChangedBox(const ShownPicture& shown) const;
+  // Notes, from picture row `from` down, the first row of each run of equal rows, after
+  // rows `from` to `to` changed.
+  void FindRepeatedRows(int from, int to);
   // Paints columns [x0, x1) and rows [y0, y1) of the 4:3 rectangle.
   void PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1);
   // One output row from one picture row, or from two in the measure of `row`.
@@ -70,6 +84,12 @@ class FramePainter {
     ShownPicture picture;
   };
   ShownFrame shown_[2];
+  // What was painted last, and where the two cursor phases of that display differ.
+  bool painted_ = false;
+  std::uint64_t painted_generation_ = 0;
+  bool painted_cursor_ = false;
+  std::optional<Box> phase_box_;
+  std::uint64_t phase_box_generation_ = 0;
   int picture_width_ = 0;
   int out_width_ = 0;
   int out_height_ = 0;
@@ -79,6 +99,7 @@ class FramePainter {
   std::vector<std::uint32_t> rgb_;     // the same as 0x00RRGGBB words
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<bool> same_as_above_;   // per picture row
   std::vector<int> repeats_;           // per picture row, the first row of its run of equal rows
   std::vector<std::uint64_t> blend_;  // one output row's picture row blend, per column
   std::vector<int> run_ends_;         // per picture column, the end of its run of equal values
