@@ -13,7 +13,11 @@
 
 namespace taverin::testing {
 
+// The executable `name` in the folders of PATH, as a shell finds it.
 std::optional<std::filesystem::path> FindTool(const std::string& name);
+
+// A Command's output_descriptor for a standard output that is closed.
+inline constexpr int kClosedOutput = -2;
 
 // How to start a program. Streams left empty stay the test's own.
 struct Command {
@@ -21,14 +25,13 @@ struct Command {
   std::vector<std::string> environment;   // NAME=VALUE, replacing the test's NAME
   std::filesystem::path directory;        // where it runs
   std::filesystem::path input;            // read as standard input
-  std::filesystem::path output;           // standard output, and standard error unless
-  std::filesystem::path error;            // standard error is written apart
-  // Standard output on a descriptor of the test's instead of a file (-2: closed).
+  std::filesystem::path output;           // standard output, and standard error too
+  std::filesystem::path error;            // when set: standard error apart from output
+  // Standard output on a descriptor of the test's instead of a file, or kClosedOutput.
   int output_descriptor = -1;
   // Kept open in the program as descriptor 3.
   int pass_fd = -1;
 };
-inline constexpr int kClosedOutput = -2;
 
 // A child process; killed when dropped while still running.
 class Child {
