@@ -133,8 +133,6 @@ class Screen {
   // Where the host queues key presses; RunProgram hands it to the host with Attach.
   host::KeySink& KeyInput() { return keys_; }
 
-  // The most runs the last FloodFill's queue held at one time, for tests and measurements.
-  int LastFillPeakRuns() const { return fill_peak_runs_; }
 
   // The most runs a flood fill's queue can hold before the fill fails "Out of memory".
   // The game's fills (a disc, the 199 by 159 board inside, the indicator) never hold
@@ -145,7 +143,7 @@ class Screen {
   static constexpr int kKeyQueueSize = 15;
 
  private:
-  // Tests read the random seed and the key queue through it.
+  // Tests read the random seed, the key queue and the fill queue through it.
   friend class testing::ScreenProbe;
 
   // The sink the host queues key presses into.

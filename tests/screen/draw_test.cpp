@@ -430,14 +430,14 @@ TEST_F(DrawTest, OrdinaryFillsStayWellWithinTheQueue) {
   // The board inside, then painted over its grid, a disc, and a screen full of text.
   for (int k = 0; k < 16; ++k) screen().DrawBox(k, k, 230 - k, 190 - k, 16 + k);
   screen().FloodFill(150, 100, 7, 31);
-  EXPECT_LE(screen().LastFillPeakRuns(), 4);
+  EXPECT_LE(ScreenProbe::LastFillPeakRuns(screen()), 4);
   for (int x = 35; x <= 195; x += 20) screen().DrawLine(x, 15, x, 175, 15);
   for (int y = 31; y <= 175; y += 16) screen().DrawLine(15, y, 215, y, 15);
   screen().FloodFill(150, 100, 7, 31);
-  EXPECT_LE(screen().LastFillPeakRuns(), 32);
+  EXPECT_LE(ScreenProbe::LastFillPeakRuns(screen()), 32);
   screen().DrawCircle(105, 87, 7.0f, 9);
   screen().FloodFill(105, 87, 9);
-  EXPECT_LE(screen().LastFillPeakRuns(), 4);
+  EXPECT_LE(ScreenProbe::LastFillPeakRuns(screen()), 4);
 
   screen().ClearScreen();
   for (int row = 1; row <= 24; ++row) {
@@ -447,7 +447,7 @@ TEST_F(DrawTest, OrdinaryFillsStayWellWithinTheQueue) {
     screen().PrintInline(line);
   }
   screen().FloodFill(0, 199, 3, 15);
-  EXPECT_LE(screen().LastFillPeakRuns(), Screen::kFillQueueRuns / 4);
+  EXPECT_LE(ScreenProbe::LastFillPeakRuns(screen()), Screen::kFillQueueRuns / 4);
 }
 
 TEST_F(DrawTest, OneCombFitsTheQueue) {
