@@ -10,6 +10,7 @@ usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
 """
 import base64
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -26,6 +27,9 @@ from selenium.webdriver.common.keys import Keys
 from chromium_page import Chromium, QuietHandler, serve
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
+# A whole two-player game: the moves the comments of a committed fixture name.
+WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'game', 'fixtures',
+                          'two-player-blue-wins.keys')
 
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
 # right of the cursor, Red the one above Blue's first disc.
@@ -69,6 +73,34 @@ def read_png(data):
         rows.append(bytes(row))
         previous = row
     return width, height, palette, b''.join(rows)
+
+
+def whole_game():
+    """The fixture's game as (column, row) moves and None for a pass, in order."""
+    actions = []
+    with open(WHOLE_GAME) as f:
+        for line in f:
+            move = re.search(r'# \d+: (?:Blue|Red) at column (\d+), row (\d+)', line)
+            if move:
+                actions.append((int(move.group(1)), int(move.group(2))))
+            elif re.search(r'# \d+: (?:Blue|Red) passes', line):
+                actions.append(None)
+    return actions
+
+
+def walk_tokens(actions):
+    """The keys that play `actions` from the cursor's first square: columns first."""
+    tokens, column, row = [], 5, 5
+    for action in actions:
+        if action is None:
+            tokens.append('p')
+            continue
+        to_column, to_row = action
+        tokens += ['Right' if to_column > column else 'Left'] * abs(to_column - column)
+        tokens += ['Down' if to_row > row else 'Up'] * abs(to_row - row)
+        tokens.append('Enter')
+        column, row = to_column, to_row
+    return tokens
 
 
 def headless_shot(keys):
@@ -115,7 +147,7 @@ class PageTest(unittest.TestCase):
 
     def type_keys(self, keys):
         for key in keys:
-            ActionChains(self.driver).send_keys(key).perform()
+            ActionChains(self.driver, duration=0).send_keys(key).perform()
             self.settle()
 
     def source_picture(self):
@@ -129,16 +161,16 @@ class PageTest(unittest.TestCase):
         return width, base64.b64decode(data)
 
     def tap(self, x, y):
-        """A press of the mouse on the centre of pixel (x, y) of the shown picture."""
-        canvas = self.driver.find_element(By.ID, 'screen')
-        dx, dy = self.page(
+        """A press of the mouse on the centre of pixel (x, y) of the shown picture, as
+        the browser's input takes it (DevTools input events: a trusted press and release)."""
+        client_x, client_y = self.page(
             '(function (x, y) { var s = Module.page.shown, c = Module.page.canvas;'
             ' var b = c.getBoundingClientRect(), ratio = c.width / b.width;'
-            ' return [(s.x + (x + 0.5) * s.width / s.pictureWidth) / ratio - b.width / 2,'
-            '         (s.y + (y + 0.5) * s.height / 200) / ratio - b.height / 2]; })(%d, %d)'
-            % (x, y))
-        ActionChains(self.driver).move_to_element_with_offset(canvas, round(dx), round(dy)) \
-            .click().perform()
+            ' return [b.left + (s.x + (x + 0.5) * s.width / s.pictureWidth) / ratio,'
+            '         b.top + (s.y + (y + 0.5) * s.height / 200) / ratio]; })(%d, %d)' % (x, y))
+        for kind in ('mousePressed', 'mouseReleased'):
+            self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+                'type': kind, 'x': client_x, 'y': client_y, 'button': 'left', 'clickCount': 1})
         self.settle()
 
     def assert_shows_headless(self, tokens):
@@ -188,7 +220,7 @@ class PageTest(unittest.TestCase):
         self.assertEqual(read_png(shot), (width, height, palette, indices))
 
         # Q ends the program; the notice offers a new start without a reload.
-        ActionChains(self.driver).send_keys('q').perform()
+        ActionChains(self.driver, duration=0).send_keys('q').perform()
         self.wait_for('!Module.page.running', 'the program to end')
         notice = self.driver.find_element(By.ID, 'notice')
         self.assertTrue(notice.is_displayed())
@@ -208,7 +240,7 @@ class PageTest(unittest.TestCase):
         self.load()
         self.type_keys(['2', '2'])
         def alt_enter():
-            ActionChains(self.driver).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
+            ActionChains(self.driver, duration=0).key_down(Keys.ALT).send_keys(Keys.ENTER).key_up(Keys.ALT).perform()
         alt_enter()
         self.wait_for('document.fullscreenElement !== null', 'full screen')
         self.settle()
@@ -231,6 +263,24 @@ class PageTest(unittest.TestCase):
             self.assertLessEqual(abs(2 * shown['x'] + shown['width'] - canvas[0]), 1, (shown, canvas))
             self.assertLessEqual(abs(2 * shown['y'] + shown['height'] - canvas[1]), 1, (shown, canvas))
             self.assertTrue(shown['width'] == canvas[0] or shown['height'] == canvas[1], (shown, canvas))
+
+    def test_c_a_whole_game_by_taps_ends_as_its_keys_do(self):
+        actions = whole_game()
+        self.assertGreater(len(actions), 90)
+        self.load()
+        self.tap(20, 44)  # "2. VGA"
+        self.tap(244, 100)  # "2. TWO"
+        for action in actions:
+            if action is None:
+                self.tap(252, 156)  # the "P"ass legend
+            else:
+                column, row = action
+                self.tap(20 * column + 5, 16 * row + 7)
+        self.assert_shows_headless(['2', '2'] + walk_tokens(actions) + ['wait:3000'])
+        # The touch key N answers the final prompt and ends the program.
+        self.driver.find_element(By.CSS_SELECTOR, '#bar button[data-key="n"]').click()
+        self.wait_for('!Module.page.running', 'the program to end')
+        self.assertEqual(self.page('Module.page.status'), 0)
 
 
 if __name__ == '__main__':
