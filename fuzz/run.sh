@@ -48,8 +48,11 @@ for target in script_fuzz game_fuzz command_line_fuzz; do
   if wait "${pids[$i]}"; then result=ok; else result=FAILED; status=1; fi
   i=$((i + 1))
   log="$build/fuzz-logs/$target.log"
+  # The final stats of one process, or the last progress line of -fork=N.
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  [ -n "$runs" ] || runs=$(grep -o '^#[0-9]*: cov' "$log" | grep -o '[0-9]*' | tail -1 || true)
   speed=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
+  [ -n "$speed" ] || speed=$(grep -o 'exec/s [0-9]*' "$log" | grep -o '[0-9]*$' | tail -1 || true)
   cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
   echo "$target: $result, ${runs:-?} runs, ${speed:-?} exec/s, ${cov:-no coverage line} (log: $log)"
   if [ "$result" = FAILED ]; then tail -n 40 "$log" >&2; fi
