@@ -101,14 +101,16 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
 
 void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presentation,
                            const std::array<std::uint32_t, 256>& colours) {
+  colours_ = colours;
+  indices_ = shown.indices;
+  rgb_.resize(indices_.size());
+  // A redraw at the same sizes, as after the window was exposed, keeps its taps.
+  if (shown.width == picture_width_ && presentation == presentation_ && !columns_.empty()) return;
   const PixelRect& rect = presentation.picture;
   picture_width_ = shown.width;
   presentation_ = presentation;
-  colours_ = colours;
   columns_ = AxisTaps(shown.width, presentation.target_width, rect.width);
   rows_ = AxisTaps(shown.height, presentation.target_height, rect.height);
-  indices_ = shown.indices;
-  rgb_.resize(indices_.size());
   blend_.resize(static_cast<std::size_t>(shown.width));
   run_ends_.resize(static_cast<std::size_t>(shown.width));
   // For each picture column, the first output column that takes from it or from a
@@ -188,16 +190,20 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
   if (box.r0 >= box.r1) return std::nullopt;
   const auto [c0, c1, r0, r1] = box;
 
-  const std::uint8_t* const fresh = shown.indices.data();
-  std::uint8_t* const indices = indices_.data();
-  std::uint32_t* const rgb = rgb_.data();
   for (int y = r0; y < r1; ++y) {
-    for (int i = y * shown.width + c0; i < y * shown.width + c1; ++i) {
-      indices[i] = fresh[i];
-      rgb[i] = colours[fresh[i]];
-    }
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * shown.width + c0;
+    std::memcpy(indices_.data() + at, shown.indices.data() + at,
+                static_cast<std::size_t>(c1 - c0));
   }
   FindRepeatedRows(r0, r1);
+  // Only the first row of each run of equal rows is ever read in colours.
+  const int last_row = std::min(r1, shown.height - 1);
+  for (int y = r0; y <= last_row; ++y) {
+    if (repeats_[static_cast<std::size_t>(y)] != y) continue;
+    const std::uint8_t* indices = indices_.data() + static_cast<std::ptrdiff_t>(y) * shown.width;
+    std::uint32_t* rgb = rgb_.data() + static_cast<std::ptrdiff_t>(y) * shown.width;
+    for (int x = 0; x < shown.width; ++x) rgb[x] = colours[indices[x]];
+  }
 
   // The output pixels that take from the changed picture pixels.
   const auto [x0, x1] = Reach(columns_, c0, c1);
@@ -211,14 +217,14 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
 
 void FramePainter::FindRepeatedRows(int from, int to) {
   const int width = picture_width_;
-  const int height = static_cast<int>(rgb_.size()) / width;
+  const int height = static_cast<int>(indices_.size()) / width;
   same_as_above_.resize(static_cast<std::size_t>(height));
   repeats_.resize(static_cast<std::size_t>(height));
   // Only rows from..to can have become equal to the row above them, or no longer be.
   for (int y = std::max(from, 0); y <= std::min(to, height - 1); ++y) {
-    const std::uint32_t* row = rgb_.data() + y * width;
+    const std::uint8_t* row = indices_.data() + static_cast<std::ptrdiff_t>(y) * width;
     same_as_above_[static_cast<std::size_t>(y)] =
-        y > 0 && std::memcmp(row, row - width, static_cast<std::size_t>(width) * 4) == 0;
+        y > 0 && std::memcmp(row, row - width, static_cast<std::size_t>(width)) == 0;
   }
   for (int y = std::max(from, 0); y < height; ++y) {
     repeats_[static_cast<std::size_t>(y)] =
