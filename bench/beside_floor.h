@@ -5,10 +5,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 
 namespace taverin::bench {
+
+// The CPU time of the calling thread: for work within the process, untouched by the time
+// a loaded machine keeps it waiting.
+struct ThreadCpuClock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<ThreadCpuClock>;
+  static constexpr bool is_steady = true;
+  static time_point now() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return time_point(duration(std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec));
+  }
+};
 
 // Alternately: figure and floor in every iteration, for work whose time the other's
 // leftovers in the caches hardly change (whole processes, a game). In turn: all the
@@ -16,10 +33,13 @@ namespace taverin::bench {
 // other's memory (frames of megabytes).
 enum class Timing { kAlternately, kInTurn };
 
-template <typename Figure, typename Floor>
+// Clock is ThreadCpuClock for work within the process, std::chrono::steady_clock for
+// work in other processes.
+template <typename Clock = ThreadCpuClock, typename Figure, typename Floor>
 void BesideFloor(benchmark::State& state, Timing timing, Figure figure, Floor floor) {
-  using Clock = std::chrono::steady_clock;
-  const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  const auto seconds = [](typename Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+  };
   double figure_seconds = 0;
   double floor_seconds = 0;
   for (auto _ : state) {

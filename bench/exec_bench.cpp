@@ -9,6 +9,7 @@
 
 #include "beside_floor.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +62,7 @@ void BM_ExecToFirstHeadlessShot(benchmark::State& state) {
   const ShotScript script;
   const std::string taverin = Taverin();
   bool ran = true;
-  taverin::bench::BesideFloor(
+  taverin::bench::BesideFloor<std::chrono::steady_clock>(
       state, taverin::bench::Timing::kAlternately, [&] { ran = RunToShot(taverin, script) && ran; },
       [&] { ran = RunToShot(TAVERIN_FLOOR_BINARY, script) && ran; });
   if (!ran) state.SkipWithError("a run wrote no shot");

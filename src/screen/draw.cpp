@@ -1,13 +1,91 @@
 // Lines, boxes, circles, flood fill and pixel read-back on the graphics modes' picture.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "screen/screen.h"
 
 namespace taverin::screen {
+namespace {
+
+// A fill looks at eight pixels at once: the pixels of a row and their marks, eight bytes
+// to a word, the first pixel in the lowest byte.
+class FillScan {
+ public:
+  FillScan(const std::uint8_t* pixels, const std::uint8_t* marks, std::uint8_t border,
+           std::uint8_t mark)
+      : pixels_(pixels), marks_(marks), border_(border), mark_(mark) {}
+
+  // A pixel is open to the fill when it is not of the border colour and not painted by
+  // this fill yet.
+  bool Open(int index) const { return pixels_[index] != border_ && marks_[index] != mark_; }
+
+  // The top bit of each byte set where the eight pixels from `index` are closed.
+  std::uint64_t Closed(int index) const {
+    return Equal(Load(pixels_ + index), border_) | Equal(Load(marks_ + index), mark_);
+  }
+
+  // The end of the open pixels from `from` on to `end` (exclusive): the first closed
+  // one, or `end`.
+  int OpenUntil(int from, int end) const {
+    while (from + 8 <= end) {
+      const std::uint64_t closed = Closed(from);
+      if (closed != 0) return from + std::countr_zero(closed) / 8;
+      from += 8;
+    }
+    while (from < end && Open(from)) ++from;
+    return from;
+  }
+
+  // The start of the open pixels that reach back from `to` (exclusive) to `start`.
+  int OpenSince(int start, int to) const {
+    while (to - 8 >= start) {
+      const std::uint64_t closed = Closed(to - 8);
+      if (closed != 0) return to - std::countl_zero(closed) / 8;
+      to -= 8;
+    }
+    while (to > start && Open(to - 1)) --to;
+    return to;
+  }
+
+  // The first open pixel from `from` on to `end` (exclusive), or `end`.
+  int NextOpen(int from, int end) const {
+    while (from + 8 <= end) {
+      const std::uint64_t open = ~Closed(from) & kHigh;
+      if (open != 0) return from + std::countr_zero(open) / 8;
+      from += 8;
+    }
+    while (from < end && !Open(from)) ++from;
+    return from;
+  }
+
+ private:
+  static constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
+  static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+  static std::uint64_t Load(const std::uint8_t* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+  }
+  // The top bit of each byte of `word` set where that byte is `value`, exactly.
+  static std::uint64_t Equal(std::uint64_t word, std::uint8_t value) {
+    const std::uint64_t differs = word ^ (0x0101010101010101ull * value);
+    return ~(((differs & kLow) + kLow) | differs) & kHigh;
+  }
+
+  const std::uint8_t* pixels_;
+  const std::uint8_t* marks_;
+  std::uint8_t border_;
+  std::uint8_t mark_;
+};
+
+}  // namespace
 
 void Screen::RequireGraphics(std::string_view place) {
   if (display_.Mode() == 0) Fail(kIllegalFunctionCall, place);
@@ -33,6 +111,15 @@ void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
     if (from > to) return;
     std::uint8_t* row = display_.Pixels().data() + y1 * kWidth;
     std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour));
+    return;
+  }
+  if (x1 == x2) {
+    // A column, likewise.
+    if (x1 < 0 || x1 >= kWidth) return;
+    const std::int64_t from = std::max<std::int64_t>(std::min(y1, y2), 0);
+    const std::int64_t to = std::min<std::int64_t>(std::max(y1, y2), kHeight - 1);
+    std::uint8_t* const pixels = display_.Pixels().data();
+    for (std::int64_t y = from; y <= to; ++y) pixels[y * kWidth + x1] = static_cast<std::uint8_t>(colour);
     return;
   }
   // One pixel per step along the longer ("major") axis; the other follows by Bresenham.
@@ -166,16 +253,12 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   const std::uint8_t mark = NextFillMark();
   std::uint8_t* const pixels = display_.Pixels().data();
   std::uint8_t* const marks = fill_marks_.data();
-  const auto open = [&](int index) {
-    return pixels[index] != border_colour && marks[index] != mark;
-  };
+  const FillScan scan(pixels, marks, border_colour, mark);
   // Paints the run of open pixels of `row` through `through`; returns its ends.
   const auto paint_run = [&](int row, int through) {
     const int base = row * kWidth;
-    int first = through;
-    int last = through;
-    while (first > 0 && open(base + first - 1)) --first;
-    while (last < kWidth - 1 && open(base + last + 1)) ++last;
+    const int first = scan.OpenSince(base, base + through) - base;
+    const int last = scan.OpenUntil(base + through + 1, base + kWidth) - base - 1;
     std::fill(pixels + base + first, pixels + base + last + 1, paint_colour);
     std::fill(marks + base + first, marks + base + last + 1, mark);
     return std::pair{first, last};
@@ -212,8 +295,10 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     --count;
     const int row = run.row + run.direction;
     if (row < 0 || row >= kHeight) continue;
+    const int base = row * kWidth;
     for (int px = run.first; px <= run.last; ++px) {
-      if (!open(row * kWidth + px)) continue;
+      px = scan.NextOpen(base + px, base + run.last + 1) - base;
+      if (px > run.last) break;
       const auto [found_first, found_last] = paint_run(row, px);
       push(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region
