@@ -97,7 +97,8 @@ class Display {
   // picture needs presenting again.
   std::uint64_t Generation() const { return generation_; }
 
-  // The exit status if the user closed the window now.
+  // The exit status if the user closed the window now: the layer's failure status while
+  // its failure message waits for a key, otherwise 0.
   int StatusIfClosed() const { return status_if_closed_; }
 
   // What the layer writes. None of these counts as a change for Generation(): the
