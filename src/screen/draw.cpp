@@ -1,91 +1,13 @@
 // Lines, boxes, circles, flood fill and pixel read-back on the graphics modes' picture.
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "screen/screen.h"
 
 namespace taverin::screen {
-namespace {
-
-// A fill looks at eight pixels at once: the pixels of a row and their marks, eight bytes
-// to a word, the first pixel in the lowest byte.
-class FillScan {
- public:
-  FillScan(const std::uint8_t* pixels, const std::uint8_t* marks, std::uint8_t border,
-           std::uint8_t mark)
-      : pixels_(pixels), marks_(marks), border_(border), mark_(mark) {}
-
-  // A pixel is open to the fill when it is not of the border colour and not painted by
-  // this fill yet.
-  bool Open(int index) const { return pixels_[index] != border_ && marks_[index] != mark_; }
-
-  // The top bit of each byte set where the eight pixels from `index` are closed.
-  std::uint64_t Closed(int index) const {
-    return Equal(Load(pixels_ + index), border_) | Equal(Load(marks_ + index), mark_);
-  }
-
-  // The end of the open pixels from `from` on to `end` (exclusive): the first closed
-  // one, or `end`.
-  int OpenUntil(int from, int end) const {
-    while (from + 8 <= end) {
-      const std::uint64_t closed = Closed(from);
-      if (closed != 0) return from + std::countr_zero(closed) / 8;
-      from += 8;
-    }
-    while (from < end && Open(from)) ++from;
-    return from;
-  }
-
-  // The start of the open pixels that reach back from `to` (exclusive) to `start`.
-  int OpenSince(int start, int to) const {
-    while (to - 8 >= start) {
-      const std::uint64_t closed = Closed(to - 8);
-      if (closed != 0) return to - std::countl_zero(closed) / 8;
-      to -= 8;
-    }
-    while (to > start && Open(to - 1)) --to;
-    return to;
-  }
-
-  // The first open pixel from `from` on to `end` (exclusive), or `end`.
-  int NextOpen(int from, int end) const {
-    while (from + 8 <= end) {
-      const std::uint64_t open = ~Closed(from) & kHigh;
-      if (open != 0) return from + std::countr_zero(open) / 8;
-      from += 8;
-    }
-    while (from < end && !Open(from)) ++from;
-    return from;
-  }
-
- private:
-  static constexpr std::uint64_t kLow = 0x7F7F7F7F7F7F7F7Full;
-  static constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
-  static std::uint64_t Load(const std::uint8_t* bytes) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes, sizeof word);
-    return word;
-  }
-  // The top bit of each byte of `word` set where that byte is `value`, exactly.
-  static std::uint64_t Equal(std::uint64_t word, std::uint8_t value) {
-    const std::uint64_t differs = word ^ (0x0101010101010101ull * value);
-    return ~(((differs & kLow) + kLow) | differs) & kHigh;
-  }
-
-  const std::uint8_t* pixels_;
-  const std::uint8_t* marks_;
-  std::uint8_t border_;
-  std::uint8_t mark_;
-};
-
-}  // namespace
 
 void Screen::RequireGraphics(std::string_view place) {
   if (display_.Mode() == 0) Fail(kIllegalFunctionCall, place);
@@ -253,12 +175,16 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   const std::uint8_t mark = NextFillMark();
   std::uint8_t* const pixels = display_.Pixels().data();
   std::uint8_t* const marks = fill_marks_.data();
-  const FillScan scan(pixels, marks, border_colour, mark);
+  const auto open = [&](int index) {
+    return pixels[index] != border_colour && marks[index] != mark;
+  };
   // Paints the run of open pixels of `row` through `through`; returns its ends.
   const auto paint_run = [&](int row, int through) {
     const int base = row * kWidth;
-    const int first = scan.OpenSince(base, base + through) - base;
-    const int last = scan.OpenUntil(base + through + 1, base + kWidth) - base - 1;
+    int first = through;
+    int last = through;
+    while (first > 0 && open(base + first - 1)) --first;
+    while (last < kWidth - 1 && open(base + last + 1)) ++last;
     std::fill(pixels + base + first, pixels + base + last + 1, paint_colour);
     std::fill(marks + base + first, marks + base + last + 1, mark);
     return std::pair{first, last};
@@ -295,10 +221,8 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     --count;
     const int row = run.row + run.direction;
     if (row < 0 || row >= kHeight) continue;
-    const int base = row * kWidth;
     for (int px = run.first; px <= run.last; ++px) {
-      px = scan.NextOpen(base + px, base + run.last + 1) - base;
-      if (px > run.last) break;
+      if (!open(row * kWidth + px)) continue;
       const auto [found_first, found_last] = paint_run(row, px);
       push(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region
