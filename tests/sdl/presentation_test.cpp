@@ -1,5 +1,5 @@
 // The presentation maths: the 4:3 rectangle and the integer step for many outputs.
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 
 #include <gtest/gtest.h>
 

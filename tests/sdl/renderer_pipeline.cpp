@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "host/common/shown_picture.h"
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 
 namespace taverin::host::sdl::testing {
 

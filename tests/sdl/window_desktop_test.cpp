@@ -16,7 +16,7 @@
 
 #include "support/child.h"
 #include "support/files.h"
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 #include "x_session.h"
 
 namespace taverin::testing {
@@ -67,11 +67,11 @@ class WindowDesktop : public ::testing::Test {
 
   std::optional<Colour> BoardColour(int board_x, int board_y) {
     const XSession::Shape shape = session_->ShapeOf(window_);
-    const auto presentation = host::sdl::PresentationFor(shape.width, shape.height);
+    const auto presentation = host::PresentationFor(shape.width, shape.height);
     if (!shape.viewable || !presentation) return std::nullopt;
     const std::vector<unsigned char> rgb = session_->Pixels(window_, shape.width, shape.height);
     if (rgb.empty()) return std::nullopt;
-    const host::sdl::PixelRect& r = presentation->picture;
+    const host::PixelRect& r = presentation->picture;
     const int x = r.x + (2 * board_x + 1) * r.width / (2 * 320);
     const int y = r.y + (2 * board_y + 1) * r.height / (2 * 200);
     const std::size_t at = (static_cast<std::size_t>(y) * shape.width + x) * 3;

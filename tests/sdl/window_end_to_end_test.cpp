@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 #include "support/child.h"
 #include "support/files.h"
 

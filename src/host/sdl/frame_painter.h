@@ -9,7 +9,7 @@
 
 #include "host/common/shown_picture.h"
 #include "host/display.h"
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 
 namespace taverin::host::sdl {
 

@@ -8,7 +8,7 @@
 #include <array>
 
 #include "host/common/shown_picture.h"
-#include "host/sdl/presentation.h"
+#include "host/common/presentation.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_keys.h"
 #include "host/web/paletted_png.h"
@@ -119,9 +119,9 @@ void PageHost::Present(bool cursor_on) {
     rgba_[i * 4 + 2] = static_cast<std::uint8_t>(word);
     rgba_[i * 4 + 3] = 255;
   }
-  const auto presentation = sdl::PresentationFor(size[0], size[1], shown.width, shown.height);
+  const auto presentation = PresentationFor(size[0], size[1], shown.width, shown.height);
   if (!presentation) return;
-  const sdl::PixelRect& rect = presentation->picture;
+  const PixelRect& rect = presentation->picture;
   taverin_page_present(rgba_.data(), shown.width, shown.height, rect.x, rect.y, rect.width,
                        rect.height, presentation->scale, slot, generation);
 }

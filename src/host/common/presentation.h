@@ -3,7 +3,7 @@
 
 #include <optional>
 
-namespace taverin::host::sdl {
+namespace taverin::host {
 
 struct PixelRect {
   int x = 0;
@@ -46,4 +46,4 @@ struct PicturePixel {
 std::optional<PicturePixel> PicturePixelAt(const Presentation& presentation, int picture_width,
                                            int picture_height, int x, int y);
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host

@@ -1,10 +1,10 @@
-// The presentation maths of the window, kept free of SDL so it can be tested alone.
-#include "host/sdl/presentation.h"
+// The presentation maths of the window and the page, free of SDL and the browser.
+#include "host/common/presentation.h"
 
 #include <algorithm>
 #include <cstdint>
 
-namespace taverin::host::sdl {
+namespace taverin::host {
 
 std::optional<Presentation> PresentationFor(int output_width, int output_height,
                                             int picture_width, int picture_height) {
@@ -48,4 +48,4 @@ std::optional<PicturePixel> PicturePixelAt(const Presentation& presentation, int
       static_cast<int>(std::int64_t{y - rect.y} * picture_height / rect.height)};
 }
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host
