@@ -17,35 +17,7 @@ WindowHost::WindowHost(SDL_Window* window, ScreenshotReport report)
     : window_(window),
       report_(std::move(report)),
       x11_connection_(X11ConnectionOf(window)),
-      presenter_(window),
-      start_(clock_.Now()) {}
-
-void WindowHost::Attach(const Display& display, KeySink& keys) {
-  display_ = &display;
-  keys_ = &keys;
-}
-
-Moment WindowHost::Now() { return clock_.Now(); }
-
-void WindowHost::Deliver() { TakeEvents(); }
-
-bool WindowHost::Wait(std::optional<Moment> until) {
-  if (TakeEvents()) return true;
-  while (!until || Now() < *until) {
-    if (Sleep(until)) return true;
-  }
-  return false;
-}
-
-void WindowHost::AfterPoll(bool idle) {
-  // A poll that found a key, or one between other calls, may be a step of the
-  // computer's search: it must not be slowed, so nothing is drawn here. The events were
-  // taken by Deliver at the start of the same PollKey.
-  if (!idle) return;
-  // The program polls an empty keyboard: show what it drew and sleep until something
-  // happens.
-  Sleep(std::nullopt);
-}
+      presenter_(window) {}
 
 bool WindowHost::TakeEvents() {
   bool queued = false;
@@ -57,11 +29,7 @@ bool WindowHost::TakeEvents() {
 bool WindowHost::Sleep(std::optional<Moment> until) {
   const Moment now = Now();
   PresentIfDue(now);
-  std::optional<Moment> deadline = until;
-  if (CursorBlinks()) {
-    const Moment blink = start_ + NextBlinkAfter(now - start_);
-    deadline = deadline ? std::min(*deadline, blink) : blink;
-  }
+  const std::optional<Moment> deadline = WakeAt(now, until);
   int timeout_ms = -1;  // without a deadline, until the next event
   if (deadline) {
     const Moment left = *deadline - now;
@@ -81,14 +49,6 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
   bool queued = false;
   if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
   return TakeEvents() || queued;
-}
-
-bool WindowHost::CursorBlinks() const {
-  return display_ != nullptr && !display_->IsGraphics() && display_->CursorVisible();
-}
-
-bool WindowHost::CursorOn(Moment now) const {
-  return CursorBlinks() && CursorOnAfter(now - start_);
 }
 
 void WindowHost::PresentIfDue(Moment now) {

@@ -8,38 +8,26 @@
 #include <cstdint>
 #include <optional>
 
-#include "host/common/day_clock.h"
-#include "host/host.h"
+#include "host/common/live_host.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/screenshot.h"
 
 namespace taverin::host::sdl {
 
-class WindowHost : public Host {
+class WindowHost final : public LiveHost {
  public:
   // The window must outlive the host; `report` hears of every screenshot.
   WindowHost(SDL_Window* window, ScreenshotReport report);
 
-  void Attach(const Display& display, KeySink& keys) override;
-  Moment Now() override;
-  void Deliver() override;
-  bool Wait(std::optional<Moment> until) override;
-  void AfterPoll(bool idle) override;
-
  private:
-  // Takes every waiting event; true when a key or pointer press was queued.
-  bool TakeEvents();
-  // Shows the picture if it changed or the window needs it, then sleeps until the next
-  // event, `until` or the cursor's next blink, and takes the events; true when a key
-  // press was queued.
-  bool Sleep(std::optional<Moment> until);
+  bool TakeEvents() override;
+  // Also shows the picture when the window needs it drawn again.
+  bool Sleep(std::optional<Moment> until) override;
   bool Handle(const SDL_Event& event);
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
   // A click or a tap: reported to the layer as the pixel of the picture it fell on.
   bool HandleButtonDown(const SDL_MouseButtonEvent& button);
   void PresentIfDue(Moment now);
-  bool CursorBlinks() const;
-  bool CursorOn(Moment now) const;
   void ToggleFullscreen();
   void TakeScreenshot();
 
@@ -48,10 +36,6 @@ class WindowHost : public Host {
   // The X connection to sleep on, on X11 (see event_wait.h).
   std::optional<int> x11_connection_;
   Presenter presenter_;
-  DayClock clock_;
-  Moment start_;
-  const Display* display_ = nullptr;
-  KeySink* keys_ = nullptr;
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
   // What the window shows now, to tell whether it must be drawn again.

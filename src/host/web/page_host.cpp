@@ -15,32 +15,6 @@
 
 namespace taverin::host::web {
 
-PageHost::PageHost() : start_(clock_.Now()) {}
-
-void PageHost::Attach(const Display& display, KeySink& keys) {
-  display_ = &display;
-  keys_ = &keys;
-}
-
-Moment PageHost::Now() { return clock_.Now(); }
-
-void PageHost::Deliver() { TakeEvents(); }
-
-bool PageHost::Wait(std::optional<Moment> until) {
-  if (TakeEvents()) return true;
-  while (!until || Now() < *until) {
-    if (Sleep(until)) return true;
-  }
-  return false;
-}
-
-void PageHost::AfterPoll(bool idle) {
-  // A poll that found a key, or one between other calls, may be a step of the
-  // computer's search, which must not be slowed: only an idle program goes back to the
-  // browser.
-  if (idle) Sleep(std::nullopt);
-}
-
 bool PageHost::TakeEvents() {
   bool queued = false;
   std::array<int, 2> values{};
@@ -72,11 +46,7 @@ bool PageHost::TakeEvents() {
 bool PageHost::Sleep(std::optional<Moment> until) {
   const Moment now = Now();
   PresentIfDue(now);
-  std::optional<Moment> deadline = until;
-  if (CursorBlinks()) {
-    const Moment blink = start_ + NextBlinkAfter(now - start_);
-    deadline = deadline ? std::min(*deadline, blink) : blink;
-  }
+  const std::optional<Moment> deadline = WakeAt(now, until);
   double milliseconds = -1;  // without a deadline, until the next event
   if (deadline) {
     const Moment left = std::max<Moment>(*deadline - now, 0);
@@ -84,12 +54,6 @@ bool PageHost::Sleep(std::optional<Moment> until) {
   }
   taverin_page_sleep(milliseconds);
   return TakeEvents();
-}
-
-bool PageHost::CursorBlinks() const { return !display_->IsGraphics() && display_->CursorVisible(); }
-
-bool PageHost::CursorOn(Moment now) const {
-  return CursorBlinks() && CursorOnAfter(now - start_);
 }
 
 void PageHost::PresentIfDue(Moment now) {
