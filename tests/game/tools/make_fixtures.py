@@ -26,13 +26,13 @@ import filecmp
 import os
 import random
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "support"))
+from paletted_png import read_png  # noqa: E402  (the PNG reader the tests share)
 FIXTURES = os.path.join(os.path.dirname(HERE), "fixtures")
 
 BLUE, RED, EMPTY = "B", "R", "."
@@ -270,53 +270,13 @@ def two_player_fixture(name, video, blue_wanted, seed, extras):
 
 # --- One-player games, grown on the program itself ----------------------------------
 
-def read_png(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
-    pos, idat, width, height, palette = 8, b"", 0, 0, b""
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour_type = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and colour_type == 3, "8-bit paletted only"
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw = zlib.decompress(idat)
-    pixels, previous = [], bytearray(width)
-    for y in range(height):
-        line = raw[y * (width + 1):(y + 1) * (width + 1)]
-        kind, row = line[0], bytearray(line[1:])
-        for x in range(width):
-            left = row[x - 1] if x else 0
-            up = previous[x]
-            up_left = previous[x - 1] if x else 0
-            if kind == 1:
-                row[x] = (row[x] + left) & 255
-            elif kind == 2:
-                row[x] = (row[x] + up) & 255
-            elif kind == 3:
-                row[x] = (row[x] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                best = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
-                row[x] = (row[x] + best) & 255
-        pixels.append(bytes(row))
-        previous = row
-    return pixels, len(palette) // 3
-
-
 def board_from_png(path):
-    pixels, _ = read_png(path)
+    with open(path, "rb") as f:
+        width, _, _, pixels = read_png(f.read())
     board = {}
     for c in range(1, 11):
         for r in range(1, 11):
-            probes = {pixels[16 * r + y][20 * c + 5] for y in (7, 8, 9)}
+            probes = {pixels[(16 * r + y) * width + 20 * c + 5] for y in (7, 8, 9)}
             assert len(probes) == 1, f"probes disagree at {(c, r)} in {path}"
             board[(c, r)] = {7: EMPTY, 9: BLUE, 12: RED}[probes.pop()]
     return board
