@@ -161,15 +161,8 @@ void XSession::Release(const std::string& key) {
 }
 
 void XSession::Close(Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XFlush(display_);
+  SendMessage(window, window, "WM_PROTOCOLS",
+              static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)), NoEventMask);
 }
 
 void XSession::Resize(Window window, int width, int height) {
@@ -184,15 +177,21 @@ void XSession::Minimise(Window window) {
 
 void XSession::Restore(Window window) {
   // As a task bar asks the window manager to bring a window back.
+  const long from_a_pager = 2;
+  SendMessage(DefaultRootWindow(display_), window, "_NET_ACTIVE_WINDOW", from_a_pager,
+              SubstructureRedirectMask | SubstructureNotifyMask);
+}
+
+void XSession::SendMessage(Window to, Window about, const char* type, long first,
+                           long mask) {
   XEvent event{};
   event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+  event.xclient.window = about;
+  event.xclient.message_type = XInternAtom(display_, type, False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = 2;  // from a pager
+  event.xclient.data.l[0] = first;
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, DefaultRootWindow(display_), False,
-             SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSendEvent(display_, to, False, mask, &event);
   XFlush(display_);
 }
 

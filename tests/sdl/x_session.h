@@ -69,6 +69,9 @@ class XSession {
  private:
   bool StartServer(const std::filesystem::path& work);
   std::optional<Window> FindNamed(Window parent, int depth);
+  // Sends window `to` a client message of `type` about window `about`, with `first` and
+  // the current time as its data.
+  void SendMessage(Window to, Window about, const char* type, long first, long mask);
 
   Child server_;
   Child manager_;
