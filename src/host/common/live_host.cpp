@@ -48,4 +48,14 @@ bool LiveHost::CursorOn(Moment now) const {
   return CursorBlinks() && CursorOnAfter(now - start_);
 }
 
+void LiveHost::PresentIfDue(Moment now) {
+  if (display_ == nullptr) return;
+  const bool cursor = CursorOn(now);
+  if (shown_ && display_->Generation() == shown_generation_ && cursor == shown_cursor_) return;
+  Present(cursor);
+  shown_ = true;
+  shown_generation_ = display_->Generation();
+  shown_cursor_ = cursor;
+}
+
 }  // namespace taverin::host

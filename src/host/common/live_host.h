@@ -3,6 +3,7 @@
 // and sleeping until the next one.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "host/common/day_clock.h"
@@ -27,6 +28,12 @@ class LiveHost : public Host {
   // passes or the cursor's next blink falls due (see WakeAt), and takes the events;
   // true when a key or pointer press was queued.
   virtual bool Sleep(std::optional<Moment> until) = 0;
+  // Shows the display, the text cursor on or off.
+  virtual void Present(bool cursor_on) = 0;
+
+  // Presents the display when it changed since it was last shown, when the cursor's
+  // phase at `now` did, or when shown_ was cleared (the output lost the picture).
+  void PresentIfDue(Moment now);
 
   // When a sleep begun at `now` must end: at `until`, or sooner at the cursor's next
   // blink while it blinks; empty for a sleep until the next event.
@@ -37,10 +44,14 @@ class LiveHost : public Host {
   // Set by Attach.
   const Display* display_ = nullptr;
   KeySink* keys_ = nullptr;
+  // Whether the output shows the picture as last presented.
+  bool shown_ = false;
 
  private:
   DayClock clock_;
   Moment start_;  // the cursor blinks from here
+  std::uint64_t shown_generation_ = 0;
+  bool shown_cursor_ = false;
 };
 
 }  // namespace taverin::host

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <utility>
 
-#include "host/common/shown_picture.h"
+#include "host/common/presentation.h"
 #include "host/sdl/event_wait.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/screenshot.h"
@@ -51,15 +51,7 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
   return TakeEvents() || queued;
 }
 
-void WindowHost::PresentIfDue(Moment now) {
-  if (display_ == nullptr) return;
-  const bool cursor = CursorOn(now);
-  if (shown_ && display_->Generation() == shown_generation_ && cursor == shown_cursor_) return;
-  presenter_.Present(*display_, cursor);
-  shown_ = true;
-  shown_generation_ = display_->Generation();
-  shown_cursor_ = cursor;
-}
+void WindowHost::Present(bool cursor_on) { presenter_.Present(*display_, cursor_on); }
 
 bool WindowHost::Handle(const SDL_Event& event) {
   switch (event.type) {

@@ -5,7 +5,6 @@
 #include <SDL_events.h>
 #include <SDL_video.h>
 
-#include <cstdint>
 #include <optional>
 
 #include "host/common/live_host.h"
@@ -27,7 +26,7 @@ class WindowHost final : public LiveHost {
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
   // A click or a tap: reported to the layer as the pixel of the picture it fell on.
   bool HandleButtonDown(const SDL_MouseButtonEvent& button);
-  void PresentIfDue(Moment now);
+  void Present(bool cursor_on) override;
   void ToggleFullscreen();
   void TakeScreenshot();
 
@@ -38,10 +37,6 @@ class WindowHost final : public LiveHost {
   Presenter presenter_;
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
-  // What the window shows now, to tell whether it must be drawn again.
-  bool shown_ = false;
-  std::uint64_t shown_generation_ = 0;
-  bool shown_cursor_ = false;
 };
 
 }  // namespace taverin::host::sdl

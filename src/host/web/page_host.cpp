@@ -56,15 +56,6 @@ bool PageHost::Sleep(std::optional<Moment> until) {
   return TakeEvents();
 }
 
-void PageHost::PresentIfDue(Moment now) {
-  const bool cursor = CursorOn(now);
-  if (shown_ && display_->Generation() == shown_generation_ && cursor == shown_cursor_) return;
-  Present(cursor);
-  shown_ = true;
-  shown_generation_ = display_->Generation();
-  shown_cursor_ = cursor;
-}
-
 void PageHost::Present(bool cursor_on) {
   // The text screen keeps a finished frame of each phase of the cursor, so a blink
   // costs a copy, not the whole pipeline.

@@ -20,13 +20,10 @@ class PageHost final : public LiveHost {
   bool TakeEvents() override;
   // Sleeps by returning to the browser.
   bool Sleep(std::optional<Moment> until) override;
-  void PresentIfDue(Moment now);
-  void Present(bool cursor_on);
+  // The text screen keeps a finished frame of each phase of the cursor.
+  void Present(bool cursor_on) override;
 
   std::vector<std::uint8_t> rgba_;
-  bool shown_ = false;
-  std::uint64_t shown_generation_ = 0;
-  bool shown_cursor_ = false;
 };
 
 // Runs the program in the page and returns its exit status once it ends.
