@@ -1,4 +1,5 @@
-// Where the 320 by 200 picture goes in a window: the 4:3 rectangle and the scale steps.
+// Where the 320 by 200 picture goes on an output (a window, the page's canvas): the 4:3
+// rectangle and the scale steps.
 #pragma once
 
 #include <optional>
