@@ -6,14 +6,15 @@
 
 #include "game/board.h"
 #include "game/panel.h"
-#include "host/common/keyboard.h"
+#include "screen/key_text.h"
 
 namespace taverin::game {
 namespace {
 
-namespace keyboard = host::keyboard;
-using host::KeyPress;
-using keyboard::Key;
+using screen::Key;
+using screen::KeyPress;
+using screen::PressOf;
+using screen::Typing;
 using screen::Steer;
 
 struct Square {
@@ -81,11 +82,11 @@ std::optional<Square> CursorSquare(const screen::Display& display) {
 Steer TowardSquare(const screen::Display& display, Square target) {
   const std::optional<Square> cursor = CursorSquare(display);
   if (!cursor) return Done();
-  if (cursor->column < target.column) return Press(keyboard::PressOf(Key::kRight));
-  if (cursor->column > target.column) return Press(keyboard::PressOf(Key::kLeft));
-  if (cursor->row < target.row) return Press(keyboard::PressOf(Key::kDown));
-  if (cursor->row > target.row) return Press(keyboard::PressOf(Key::kUp));
-  return LastPress(keyboard::PressOf(Key::kEnter));
+  if (cursor->column < target.column) return Press(PressOf(Key::kRight));
+  if (cursor->column > target.column) return Press(PressOf(Key::kLeft));
+  if (cursor->row < target.row) return Press(PressOf(Key::kDown));
+  if (cursor->row > target.row) return Press(PressOf(Key::kUp));
+  return LastPress(PressOf(Key::kEnter));
 }
 
 // The start-up screen's choices, "1. EGA" and "2. VGA": a row that begins with a digit
@@ -95,7 +96,7 @@ Steer SteerTextScreen(const screen::Display& display, int y) {
   if (row < 1 || row > screen::kTextRows) return Done();
   const std::uint8_t first = display.CharAt(row, 1);
   if ((first == '1' || first == '2') && display.CharAt(row, 2) == '.') {
-    return LastPress(keyboard::Typing(static_cast<char>(first)));
+    return LastPress(Typing(static_cast<char>(first)));
   }
   return Done();
 }
@@ -109,11 +110,11 @@ Steer SteerPointer(const screen::Display& display, int x, int y) {
   // The player-count prompt of a new game.
   if (InCells(x, y, kChoiceOneCell, kChoiceOneCell.erase_width) &&
       CellShows(display, kChoiceOneCell.row, kChoiceOneCell.column, '1')) {
-    return LastPress(keyboard::Typing('1'));
+    return LastPress(Typing('1'));
   }
   if (InCells(x, y, kChoiceTwoCell, kChoiceTwoCell.erase_width) &&
       CellShows(display, kChoiceTwoCell.row, kChoiceTwoCell.column, '2')) {
-    return LastPress(keyboard::Typing('2'));
+    return LastPress(Typing('2'));
   }
   // The legend stands while a game is played; the final score takes it away.
   const bool playing = CellShows(display, kPassLegendCell.row, kPassLegendCell.column + 1, 'P');
@@ -123,7 +124,7 @@ Steer SteerPointer(const screen::Display& display, int x, int y) {
       CellShows(display, kComputerCell.row, kComputerCell.column + 2, 'P')) {
     return Hold();
   }
-  if (InCells(x, y, kPassLegendCell, 6)) return LastPress(keyboard::Typing('p'));
+  if (InCells(x, y, kPassLegendCell, 6)) return LastPress(Typing('p'));
   if (const std::optional<Square> target = SquareAt(x, y)) return TowardSquare(display, *target);
   return Done();
 }

@@ -13,6 +13,12 @@ namespace taverin::screen {
 // Home, End, PgUp, PgDn, Ins, Del and F1 to F12.
 using Key = host::keyboard::Key;
 
+// A key press as the keyboard delivers it, for the programs that make presses of their
+// own (the pointer's steering): a named key alone, or the key that types a character.
+using host::KeyPress;
+using host::keyboard::PressOf;
+using host::keyboard::Typing;
+
 // The text PollKey returns for `press`: its character for an ordinary key; character 0
 // and then the scan code as a character for an extended key.
 std::string KeyText(host::KeyPress press);

@@ -1,7 +1,7 @@
 # Checks the direction of the includes under SOURCE (the src folder): a host includes
-# neither the screen layer nor the game; the layer includes nothing of the game; and
-# neither the layer nor the game includes anything of src/host but the host interface
-# and the PC keyboard that every host shares.
+# neither the screen layer nor the game; the layer includes nothing of the game nor of
+# src/host but the host interface and the PC keyboard that every host shares; and the
+# game includes nothing of src/host at all: it reaches keys only through the layer.
 #   cmake -DSOURCE=.../src -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
 set(layer_may_include host/host.h host/display.h host/moment.h host/common/keyboard.h)
@@ -28,7 +28,7 @@ check_folder(host "screen/" "")
 check_folder(host "game/" "")
 check_folder(screen "game/" "")
 check_folder(screen "host/" "${layer_may_include}")
-check_folder(game "host/" "${layer_may_include}")
+check_folder(game "host/" "")
 if(found)
   list(JOIN found "\n" text)
   message(FATAL_ERROR "includes against the direction of the seam:\n${text}")
