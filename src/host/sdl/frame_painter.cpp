@@ -4,6 +4,7 @@
 #include "host/sdl/frame_painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -21,6 +22,10 @@ constexpr std::uint64_t Lanes(std::uint32_t word) {
   return (word & 0xFFu) | (std::uint64_t{word & 0xFF00u} << 8) |
          (std::uint64_t{word & 0xFF0000u} << 16);
 }
+
+// One 16-bit lane of a word's levels spread out, which may alias the 64-bit whole.
+using Lane [[gnu::may_alias]] = std::uint16_t;
+static_assert(std::endian::native == std::endian::little, "the lanes follow a word's bytes");
 
 // Lanes of at most 8 bits back into a word.
 constexpr std::uint32_t Word(std::uint64_t lanes) {
@@ -281,12 +286,15 @@ void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0
                           columns_[static_cast<std::size_t>(x1 - 1)].second) + 1;
   // The vertical step first, as SDL does it: each level of the upper row times
   // 128 - weight plus the lower row's times the weight, kept whole.
-  const std::uint32_t* upper = rgb_.data() + row.first * width;
-  const std::uint32_t* lower = rgb_.data() + row.second * width;
-  for (int p = p0; p < p1; ++p) {
-    blend_[static_cast<std::size_t>(p)] =
-        Lanes(upper[p]) * static_cast<std::uint64_t>(kOne - row.weight) +
-        Lanes(lower[p]) * static_cast<std::uint64_t>(row.weight);
+  // The sums are 16-bit lanes of blue, green, red and the empty top byte, in that order
+  // in memory as in a word: byte by byte they are a loop the compiler does in vectors.
+  const auto* upper = reinterpret_cast<const std::uint8_t*>(rgb_.data() + row.first * width + p0);
+  const auto* lower = reinterpret_cast<const std::uint8_t*>(rgb_.data() + row.second * width + p0);
+  auto* sums = reinterpret_cast<Lane*>(blend_.data() + p0);
+  const auto w0 = static_cast<std::uint16_t>(kOne - row.weight);
+  const auto w1 = static_cast<std::uint16_t>(row.weight);
+  for (int b = 0; b < 4 * (p1 - p0); ++b) {
+    sums[b] = static_cast<std::uint16_t>(upper[b] * w0 + lower[b] * w1);
   }
   // Then across: the two columns' sums weighed again, and 14 bits of weights dropped.
   // The sums need 22 bits, so blue and red go in 32-bit lanes and green alone.
