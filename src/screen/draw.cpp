@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -148,17 +149,6 @@ void Screen::DrawCircle(int x, int y, float radius, int colour) {
   Touch();
 }
 
-std::uint8_t Screen::NextFillMark() {
-  if (fill_marks_.empty()) fill_marks_.assign(kWidth * kHeight, 0);
-  if (fill_mark_ == UINT8_MAX) {
-    // Once in 255 fills the marks start again from a clean slate: a byte per pixel
-    // keeps marking a run as cheap as painting it.
-    std::fill(fill_marks_.begin(), fill_marks_.end(), std::uint8_t{0});
-    fill_mark_ = 0;
-  }
-  return ++fill_mark_;
-}
-
 void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   BeginCall();
   RequireGraphics("FloodFill");
@@ -166,47 +156,48 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   const auto paint_colour = static_cast<std::uint8_t>(MaskColour(paint));
   const auto border_colour = static_cast<std::uint8_t>(MaskColour(border.value_or(paint)));
   if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return;
-  if (display_.Pixels()[y * kWidth + x] == border_colour) return;
-
-  // Pixels already painted by this fill carry its mark: a pixel that had the paint
-  // colour before is still part of the region and must be passed through, once. A new
-  // mark for every fill leaves the marks of the fills before behind without clearing
-  // them, so a fill costs the pixels it touches, not the screen's size.
-  const std::uint8_t mark = NextFillMark();
   std::uint8_t* const pixels = display_.Pixels().data();
-  std::uint8_t* const marks = fill_marks_.data();
-  const auto open = [&](int index) {
-    return pixels[index] != border_colour && marks[index] != mark;
+  if (pixels[y * kWidth + x] == border_colour) return;
+
+  // The region is painted in the border colour first: a pixel the fill has reached then
+  // stops it as the border does, while a pixel that had the paint colour before is still
+  // passed through, once. So one look at a pixel tells whether the fill goes on there,
+  // and nothing beside the picture needs clearing. The runs painted get the paint colour
+  // once the region is complete.
+  fill_painted_.clear();
+  const auto give_paint_colour = [&] {
+    if (paint_colour == border_colour) return;
+    for (const PaintedRun& run : fill_painted_) {
+      std::uint8_t* const line = pixels + run.row * kWidth;
+      std::fill(line + run.first, line + run.last + 1, paint_colour);
+    }
   };
-  // Paints the run of open pixels of `row` through `through`; returns its ends.
+  // Paints the run of `row` through the open pixel `through`; returns its ends.
   const auto paint_run = [&](int row, int through) {
-    const int base = row * kWidth;
+    std::uint8_t* const line = pixels + row * kWidth;
     int first = through;
-    int last = through;
-    while (first > 0 && open(base + first - 1)) --first;
-    while (last < kWidth - 1 && open(base + last + 1)) ++last;
-    std::fill(pixels + base + first, pixels + base + last + 1, paint_colour);
-    std::fill(marks + base + first, marks + base + last + 1, mark);
+    while (first > 0 && line[first - 1] != border_colour) --first;
+    const void* const stop = std::memchr(line + through, border_colour, kWidth - through);
+    const int last =
+        (stop == nullptr ? kWidth : static_cast<int>(static_cast<const std::uint8_t*>(stop) - line)) - 1;
+    std::fill(line + first, line + last + 1, border_colour);
+    fill_painted_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
+                             static_cast<std::int16_t>(last)});
     return std::pair{first, last};
   };
 
-  // The queue is a ring that keeps its room from fill to fill and grows, up to
-  // kFillQueueRuns, only when a fill needs more.
+  // The queue is a ring of kFillQueueRuns runs.
   std::size_t head = 0;
   std::size_t count = 0;
   const auto push = [&](int row, int first, int last, int direction) {
-    if (count == fill_queue_.size()) {
-      if (count == kFillQueueRuns) Fail("Out of memory", "FloodFill");
-      // Unwind the ring to start at its head, then give it room to grow.
-      std::rotate(fill_queue_.begin(), fill_queue_.begin() + static_cast<std::ptrdiff_t>(head),
-                  fill_queue_.end());
-      head = 0;
-      fill_queue_.resize(std::min<std::size_t>(kFillQueueRuns, std::max<std::size_t>(16, 2 * count)));
+    if (count == kFillQueueRuns) {
+      // The picture shows the fill as far as it came.
+      give_paint_colour();
+      Fail("Out of memory", "FloodFill");
     }
-    std::size_t tail = head + count;
-    if (tail >= fill_queue_.size()) tail -= fill_queue_.size();
-    fill_queue_[tail] = {static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
-                         static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
+    fill_queue_[(head + count) % kFillQueueRuns] = {
+        static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
+        static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
     ++count;
     if (static_cast<int>(count) > fill_peak_runs_) fill_peak_runs_ = static_cast<int>(count);
   };
@@ -217,12 +208,13 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
 
   while (count > 0) {
     const FillRun run = fill_queue_[head];
-    if (++head == fill_queue_.size()) head = 0;
+    head = (head + 1) % kFillQueueRuns;
     --count;
     const int row = run.row + run.direction;
     if (row < 0 || row >= kHeight) continue;
+    const std::uint8_t* const line = pixels + row * kWidth;
     for (int px = run.first; px <= run.last; ++px) {
-      if (!open(row * kWidth + px)) continue;
+      if (line[px] == border_colour) continue;
       const auto [found_first, found_last] = paint_run(row, px);
       push(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region
@@ -232,6 +224,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
       px = found_last;
     }
   }
+  give_paint_colour();
   Touch();
 }
 

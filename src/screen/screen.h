@@ -164,6 +164,12 @@ class Screen {
     std::int16_t last;
     std::int8_t direction;  // -1 up, +1 down
   };
+  // A run a fill has painted, which gets the paint colour when the fill is complete.
+  struct PaintedRun {
+    std::int16_t row;
+    std::int16_t first;
+    std::int16_t last;
+  };
 
   static constexpr std::string_view kIllegalFunctionCall = "Illegal function call";
 
@@ -178,8 +184,6 @@ class Screen {
   void Plot(std::int64_t x, std::int64_t y, int colour);
   void PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
                 int colour);
-  // A mark no pixel carries yet, for the next flood fill.
-  std::uint8_t NextFillMark();
 
   // Text output by the rules of the text grid. BlankScreen clears the picture and the
   // text and puts the cursor home.
@@ -215,11 +219,10 @@ class Screen {
   };
   std::optional<PointerPress> pointer_;
   Steering steering_;
-  // Kept from fill to fill: the mark of each pixel's last fill, made on the first fill,
-  // and the queue's ring.
-  std::vector<std::uint8_t> fill_marks_;
-  std::uint8_t fill_mark_ = 0;
-  std::vector<FillRun> fill_queue_;
+  // Kept from fill to fill, so a fill pays only for the runs it paints: the queue's
+  // ring (never read beyond what the fill wrote) and the runs the fill painted.
+  std::array<FillRun, kFillQueueRuns> fill_queue_;
+  std::vector<PaintedRun> fill_painted_;
 };
 
 // Runs `program` on a fresh screen layer over `host` and returns the program's exit

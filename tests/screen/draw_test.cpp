@@ -390,12 +390,11 @@ TEST_F(DrawTest, FillsOneAfterAnotherPaintEachTheirWholeRegion) {
   }
 }
 
-TEST_F(DrawTest, FillsStayWholeWhenTheirMarksComeRoundAgain) {
-  // A fill marks the pixels it paints with a number of its own, and the numbers come
-  // round again after some hundreds of fills. Boxes each filled once, in order, then
-  // filled again in the reverse order over pixels of the paint colour: between the two
-  // fills of one box lie a different number of fills for every box, one of them a whole
-  // round of the numbers, and each second fill must still paint the whole box.
+TEST_F(DrawTest, FillsOverTheirOwnPaintColourStayWhole) {
+  // Boxes each filled once, in order, then filled again in the reverse order over
+  // pixels of the paint colour: between the two fills of one box lie a different number
+  // of fills for every box, and nothing a fill before left behind may stop the second
+  // fill of a box from painting the whole box.
   constexpr int kBoxes = 320;
   const auto corner = [](int box) { return Point{(box % 64) * 5, (box / 64) * 5}; };
   for (int box = 0; box < kBoxes; ++box) {
@@ -459,8 +458,19 @@ TEST_F(DrawTest, OneCombFitsTheQueue) {
 
 TEST_F(DrawTest, FillWhoseQueueOverflowsFailsOutOfMemory) {
   DrawDoubleComb(screen());
+  const auto before = screen().Shown().Pixels();
   screen().MoveTextCursor(20, 1);
   EXPECT_EQ(EndStatus([&] { screen().FloodFill(0, 100, 2, 1); }), kFailureStatus);
+  // Above the message the fill shows as far as it came, in its paint colour: the
+  // border is as it was and every other pixel kept its colour or took the paint.
+  constexpr int kAboveMessage = 20 * 8 * kWidth;
+  int painted = 0;
+  for (int i = 0; i < kAboveMessage; ++i) {
+    const std::uint8_t now = screen().Shown().Pixels()[i];
+    painted += now == 2 && before[i] != 2;
+    ASSERT_TRUE(now == before[i] || (before[i] != 1 && now == 2)) << "pixel " << i;
+  }
+  EXPECT_GT(painted, 0);
   // The message goes over the picture from the next row on; the comb shows beyond it.
   EXPECT_TRUE(RowText(screen().Shown(), 21).starts_with("Out of memory in FloodFill?"))
       << RowText(screen().Shown(), 21);
