@@ -9,6 +9,17 @@
 #include "screen/screen.h"
 
 namespace taverin::screen {
+namespace {
+
+// Paints pixels `first` through `last` of a row. Out of line on purpose: where the
+// compiler sees that a row holds at most 320 pixels it stores them with `rep stos`,
+// which costs about three times a call of memset for the short rows that most drawing
+// paints (the edges of the board's cursor, the rows of a disc).
+[[gnu::noinline]] void PaintRow(std::uint8_t* row, int first, int last, std::uint8_t colour) {
+  std::memset(row + first, colour, static_cast<std::size_t>(last - first + 1));
+}
+
+}  // namespace
 
 void Screen::RequireGraphics(std::string_view place) {
   if (display_.Mode() == 0) Fail(kIllegalFunctionCall, place);
@@ -32,8 +43,8 @@ void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
     const std::int64_t from = std::max<std::int64_t>(std::min(x1, x2), 0);
     const std::int64_t to = std::min<std::int64_t>(std::max(x1, x2), kWidth - 1);
     if (from > to) return;
-    std::uint8_t* row = display_.Pixels().data() + y1 * kWidth;
-    std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour));
+    PaintRow(display_.Pixels().data() + y1 * kWidth, static_cast<int>(from), static_cast<int>(to),
+             static_cast<std::uint8_t>(colour));
     return;
   }
   if (x1 == x2) {
@@ -168,8 +179,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   const auto give_paint_colour = [&] {
     if (paint_colour == border_colour) return;
     for (const PaintedRun& run : fill_painted_) {
-      std::uint8_t* const line = pixels + run.row * kWidth;
-      std::fill(line + run.first, line + run.last + 1, paint_colour);
+      PaintRow(pixels + run.row * kWidth, run.first, run.last, paint_colour);
     }
   };
   // Paints the run of `row` through the open pixel `through`; returns its ends.
@@ -180,7 +190,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     const void* const stop = std::memchr(line + through, border_colour, kWidth - through);
     const int last =
         (stop == nullptr ? kWidth : static_cast<int>(static_cast<const std::uint8_t*>(stop) - line)) - 1;
-    std::fill(line + first, line + last + 1, border_colour);
+    PaintRow(line, first, last, border_colour);
     fill_painted_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
                              static_cast<std::int16_t>(last)});
     return std::pair{first, last};
