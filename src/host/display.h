@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -36,9 +37,22 @@ inline constexpr std::uint8_t kTextModeForeground = 7;
 // wide: the glyph's pixels in `colour`, the rest of the cell 0.
 inline void PaintGlyph(std::uint8_t* cell, int width, const GlyphRows& glyph,
                        std::uint8_t colour) {
+  // For every byte a glyph row can be, its eight pixels as they lie in memory: 0xFF
+  // where the bit is set, 0 elsewhere. A row then takes one store instead of eight
+  // tests of a bit; text is much of what a game paints.
+  static const std::array<std::uint64_t, 256> kRowMasks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+      std::array<std::uint8_t, 8> row{};
+      for (int bit = 0; bit < 8; ++bit) row[bit] = (bits & (0x80 >> bit)) ? 0xFF : 0;
+      std::memcpy(&masks[static_cast<std::size_t>(bits)], row.data(), sizeof row);
+    }
+    return masks;
+  }();
+  const std::uint64_t colours = colour * std::uint64_t{0x0101'0101'0101'0101};
   for (int line = 0; line < 8; ++line) {
-    std::uint8_t* pixel = cell + static_cast<std::size_t>(line) * width;
-    for (int bit = 0; bit < 8; ++bit) pixel[bit] = (glyph[line] & (0x80 >> bit)) ? colour : 0;
+    const std::uint64_t row = kRowMasks[glyph[line]] & colours;
+    std::memcpy(cell + static_cast<std::size_t>(line) * width, &row, sizeof row);
   }
 }
 

@@ -1,6 +1,8 @@
 // Screen modes, the text grid, printing and the failure path.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "fake_host.h"
 #include "host/common/keyboard.h"
 
@@ -142,6 +144,30 @@ TEST_F(GraphicsTextTest, ACharacterRepaintsItsWholeCell) {
   EXPECT_EQ(PixelAt(screen.Shown(), 16, 16), 7);  // the cell below
   EXPECT_EQ(screen.Shown().CursorRow(), 2);
   EXPECT_EQ(screen.Shown().CursorColumn(), 4);
+}
+
+TEST(GlyphPainting, EveryRowByteInEveryColourPaintsItsBitsLeftmostFirst) {
+  // The font reaches only some of the 256 row bytes; any glyph may hold any of them.
+  std::array<std::uint8_t, 8 * 8 * 3> picture{};
+  for (int colour = 0; colour < 256; colour += 17) {
+    for (int bits = 0; bits < 256; ++bits) {
+      picture.fill(99);
+      host::GlyphRows glyph{};
+      glyph.fill(static_cast<std::uint8_t>(bits));
+      glyph[3] = static_cast<std::uint8_t>(~bits);
+      // Into the middle cell of a picture three cells wide.
+      host::PaintGlyph(picture.data() + 8, 24, glyph, static_cast<std::uint8_t>(colour));
+      for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 24; ++x) {
+          const int bit = x - 8;
+          const int row_bits = glyph[static_cast<std::size_t>(y)];
+          const int expected = bit < 0 || bit >= 8 ? 99 : (row_bits & (0x80 >> bit)) ? colour : 0;
+          ASSERT_EQ(picture[static_cast<std::size_t>(y * 24 + x)], expected)
+              << "row byte " << bits << ", colour " << colour << ", x " << x << ", y " << y;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(GraphicsTextTest, NineSpacesBlankTheirBlockWhateverWasThere) {
