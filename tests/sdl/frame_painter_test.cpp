@@ -39,26 +39,32 @@ const Size kSizes[] = {{960, 720},  {640, 480},   {800, 600},  {1024, 768}, {128
                        {1366, 768}, {1920, 1080}, {333, 251},  {320, 240},  {321, 241},
                        {959, 721},  {1000, 400},  {400, 1000}, {2560, 1440}, {3840, 2160}};
 
-// Compares the painter's output with the pipeline's frame of the same display and
-// returns the number of differing pixels.
+// Compares the output of the painter, with and without the machine's wide vectors, with
+// the pipeline's frame of the same display and returns the number of differing pixels
+// of both.
 class Comparison {
  public:
-  explicit Comparison(Size size)
-      : size_(size), reference_(size.width, size.height),
-        pixels_(static_cast<std::size_t>(size.width) * size.height, 0xDEADBEEF) {}
+  explicit Comparison(Size size) : size_(size), reference_(size.width, size.height) {
+    for (std::vector<std::uint32_t>& pixels : pixels_) {
+      pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0xDEADBEEF);
+    }
+  }
 
   bool Ready() const { return reference_.Ready(); }
 
   int Differences(const screen::Display& display, bool cursor_on, Redraw redraw) {
-    const OutputPixels out{pixels_.data(), size_.width, size_.width, size_.height};
-    painter_.Paint(display, cursor_on, out, redraw);
     const SDL_Surface& frame = reference_.Frame(display, cursor_on);
     int differing = 0;
-    for (int y = 0; y < size_.height; ++y) {
-      const auto* row = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(frame.pixels) + y * frame.pitch);
-      for (int x = 0; x < size_.width; ++x) {
-        differing += row[x] != pixels_[static_cast<std::size_t>(y * size_.width + x)];
+    for (int p = 0; p < 2; ++p) {
+      std::vector<std::uint32_t>& pixels = pixels_[p];
+      const OutputPixels out{pixels.data(), size_.width, size_.width, size_.height};
+      painters_[p].Paint(display, cursor_on, out, redraw);
+      for (int y = 0; y < size_.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(frame.pixels) + y * frame.pitch);
+        for (int x = 0; x < size_.width; ++x) {
+          differing += row[x] != pixels[static_cast<std::size_t>(y * size_.width + x)];
+        }
       }
     }
     return differing;
@@ -67,8 +73,8 @@ class Comparison {
  private:
   Size size_;
   testing::RendererPipeline reference_;
-  FramePainter painter_;
-  std::vector<std::uint32_t> pixels_;
+  FramePainter painters_[2] = {FramePainter(Vectors::kWide), FramePainter(Vectors::kPortable)};
+  std::vector<std::uint32_t> pixels_[2];
 };
 
 std::string Name(Size size) {

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "host/common/shown_picture.h"
 
 namespace taverin::host::sdl {
@@ -15,6 +19,8 @@ namespace {
 
 // The linear stretch keeps 7 bits of every weight.
 constexpr int kOne = 128;
+// Output columns go in blocks of this many, each from this many picture columns at most.
+constexpr int kBlock = 8;
 
 // A 0x00RRGGBB word with each level in a 16-bit lane: blue, green, red from the bottom,
 // so that a level times a weight of at most 128 stays in its lane.
@@ -108,7 +114,6 @@ void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presen
                            const std::array<std::uint32_t, 256>& colours) {
   colours_ = colours;
   indices_ = shown.indices;
-  rgb_.resize(indices_.size());
   // A redraw at the same sizes, as after the window was exposed, keeps its taps.
   if (shown.width == picture_width_ && presentation == presentation_ && !columns_.empty()) return;
   const PixelRect& rect = presentation.picture;
@@ -117,16 +122,46 @@ void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presen
   columns_ = AxisTaps(shown.width, presentation.target_width, rect.width);
   rows_ = AxisTaps(shown.height, presentation.target_height, rect.height);
   blend_.resize(static_cast<std::size_t>(shown.width));
-  run_ends_.resize(static_cast<std::size_t>(shown.width));
-  // For each picture column, the first output column that takes from it or from a
-  // column after it.
-  column_limits_.assign(static_cast<std::size_t>(shown.width) + 1, rect.width);
-  int column = 0;
+  // The words of a row have a block to spare at their end for the permuted blocks.
+  blended_words_.resize(static_cast<std::size_t>(shown.width) + kBlock);
+  for (RowWords& words : row_words_) {
+    words.words.resize(static_cast<std::size_t>(shown.width) + kBlock);
+  }
+  // Where each picture column's output columns start, and the output columns that take
+  // from two picture columns.
+  // Each output column's first picture column, and the columns that take from two.
+  sources_.resize(columns_.size());
+  mixed_.clear();
   for (int x = 0; x < rect.width; ++x) {
     const Tap& tap = columns_[static_cast<std::size_t>(x)];
-    const int used = tap.weight != 0 ? std::max(tap.first, tap.second) : tap.first;
-    for (; column <= used; ++column) column_limits_[static_cast<std::size_t>(column)] = x;
+    sources_[static_cast<std::size_t>(x)] = tap.first;
+    if (tap.weight != 0) mixed_.push_back(x);
   }
+  // Each block of output columns takes from the picture columns from its first one on:
+  // the offsets of its columns from that one, when they are all below a block.
+  const int blocks = (rect.width + kBlock - 1) / kBlock;
+  block_bases_.resize(static_cast<std::size_t>(blocks));
+  block_offsets_.resize(static_cast<std::size_t>(blocks));
+  blocks_fit_ = true;
+  for (int k = 0; k < blocks; ++k) {
+    const int base = sources_[static_cast<std::size_t>(k * kBlock)];
+    block_bases_[static_cast<std::size_t>(k)] = base;
+    for (int j = 0; j < kBlock; ++j) {
+      const int x = std::min(k * kBlock + j, rect.width - 1);
+      const int offset = sources_[static_cast<std::size_t>(x)] - base;
+      blocks_fit_ = blocks_fit_ && offset < kBlock;
+      block_offsets_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = offset;
+    }
+  }
+  line_.resize(static_cast<std::size_t>(blocks) * kBlock);
+}
+
+FramePainter::FramePainter(Vectors vectors) : vectors_(vectors) {
+#if defined(__x86_64__)
+  if (!__builtin_cpu_supports("avx2")) vectors_ = Vectors::kPortable;
+#else
+  vectors_ = Vectors::kPortable;
+#endif
 }
 
 FramePainter::Box FramePainter::ChangedBox(const ShownPicture& shown) const {
@@ -201,15 +236,6 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
                 static_cast<std::size_t>(c1 - c0));
   }
   FindRepeatedRows(r0, r1);
-  // Only the first row of each run of equal rows is ever read in colours.
-  const int last_row = std::min(r1, shown.height - 1);
-  for (int y = r0; y <= last_row; ++y) {
-    if (repeats_[static_cast<std::size_t>(y)] != y) continue;
-    const std::uint8_t* indices = indices_.data() + static_cast<std::ptrdiff_t>(y) * shown.width;
-    std::uint32_t* rgb = rgb_.data() + static_cast<std::ptrdiff_t>(y) * shown.width;
-    for (int x = 0; x < shown.width; ++x) rgb[x] = colours[indices[x]];
-  }
-
   // The output pixels that take from the changed picture pixels.
   const auto [x0, x1] = Reach(columns_, c0, c1);
   const auto [y0, y1] = Reach(rows_, r0, r1);
@@ -237,50 +263,73 @@ void FramePainter::FindRepeatedRows(int from, int to) {
   }
 }
 
-template <typename Value, typename Whole, typename Mixed>
-void FramePainter::PaintColumns(std::uint32_t* target, const Value* values, int x0, int x1,
-                                Whole whole, Mixed mixed) {
-  // The picture columns the region's output columns take from, and where each run of
-  // equal values among them ends.
-  const int p0 = columns_[static_cast<std::size_t>(x0)].first;
-  const int p1 = std::max(columns_[static_cast<std::size_t>(x1 - 1)].first,
-                          columns_[static_cast<std::size_t>(x1 - 1)].second) + 1;
-  run_ends_[static_cast<std::size_t>(p1 - 1)] = p1;
-  for (int p = p1 - 2; p >= p0; --p) {
-    run_ends_[static_cast<std::size_t>(p)] =
-        values[p] == values[p + 1] ? run_ends_[static_cast<std::size_t>(p + 1)] : p + 1;
-  }
-  for (int x = x0; x < x1;) {
-    const Tap& column = columns_[static_cast<std::size_t>(x)];
-    const Value& left = values[column.first];
-    const Value& right = values[column.second];
-    if (column.weight != 0 && left != right) {
-      target[x++] = mixed(left, right, column.weight);
-      continue;
-    }
-    // Every output column up to the end of the run takes only this value, weighed in
-    // whatever measure: the run is one fill.
-    const int end = std::min(
-        x1, column_limits_[static_cast<std::size_t>(run_ends_[static_cast<std::size_t>(column.first)])]);
-    std::fill(target + x, target + end, whole(left));
-    x = end;
-  }
+std::pair<const int*, const int*> FramePainter::MixedColumns(int x0, int x1) const {
+  const auto first = std::lower_bound(mixed_.begin(), mixed_.end(), x0);
+  const auto last = std::lower_bound(first, mixed_.end(), x1);
+  return {mixed_.data() + (first - mixed_.begin()), mixed_.data() + (last - mixed_.begin())};
 }
 
-void FramePainter::PaintPureRow(std::uint32_t* target, const std::uint32_t* source, int x0,
-                                int x1) {
+const std::uint32_t* FramePainter::WordsOf(int row) {
+  // A blended row and the pure rows on either side of it share their picture rows.
+  for (RowWords& words : row_words_) {
+    if (words.row == row) return words.words.data();
+  }
+  RowWords& words = row_words_[next_row_words_];
+  next_row_words_ = (next_row_words_ + 1) % row_words_.size();
+  words.row = row;
+  const std::uint8_t* indices = indices_.data() + static_cast<std::ptrdiff_t>(row) * picture_width_;
+  for (int x = 0; x < picture_width_; ++x) words.words[static_cast<std::size_t>(x)] = colours_[indices[x]];
+  return words.words.data();
+}
+
+namespace {
+#if defined(__x86_64__)
+// Blocks [k0, k1) of output columns, each eight words of the picture row from its base
+// picture column permuted in one vector.
+[[gnu::target("avx2")]] void PermuteBlocks(std::uint32_t* target, const std::uint32_t* words,
+                                           const int* bases, const BlockOffsets* offsets,
+                                           int k0, int k1) {
+  for (int k = k0; k < k1; ++k) {
+    const __m256i from = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + bases[k]));
+    const __m256i order = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + k));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + k * kBlock),
+                        _mm256_permutevar8x32_epi32(from, order));
+  }
+}
+#endif
+}  // namespace
+
+void FramePainter::PaintWholeColumns(std::uint32_t* target, const std::uint32_t* words, int x0,
+                                     int x1) const {
+#if defined(__x86_64__)
+  // Whole blocks, which may paint columns on either side of [x0, x1) in the line; the
+  // words reach a block past the picture's row, which the words' spare end holds.
+  if (vectors_ == Vectors::kWide && blocks_fit_) {
+    PermuteBlocks(target, words, block_bases_.data(), block_offsets_.data(), x0 / kBlock,
+                  (x1 + kBlock - 1) / kBlock);
+    return;
+  }
+#endif
+  const int* sources = sources_.data();
+  for (int x = x0; x < x1; ++x) target[x] = words[sources[x]];
+}
+
+void FramePainter::PaintPureRow(std::uint32_t* target, int row, int x0, int x1) {
   // One picture row weighed whole: SDL's sums are 128 times the levels, so each output
-  // pixel is the column blend of two levels with 7 bits dropped.
-  PaintColumns(
-      target, source, x0, x1, [](std::uint32_t word) { return word; },
-      [](std::uint32_t left, std::uint32_t right, int weight) {
-        return Word((Lanes(left) * static_cast<std::uint64_t>(kOne - weight) +
-                     Lanes(right) * static_cast<std::uint64_t>(weight)) >> 7);
-      });
+  // pixel is the column blend of two levels with 7 bits dropped, and a column of one
+  // picture column is that column's colour.
+  const std::uint32_t* source = WordsOf(row);
+  PaintWholeColumns(target, source, x0, x1);
+  const auto [first, last] = MixedColumns(x0, x1);
+  for (const int* x = first; x != last; ++x) {
+    const Tap& column = columns_[static_cast<std::size_t>(*x)];
+    target[*x] = Word((Lanes(source[column.first]) * static_cast<std::uint64_t>(kOne - column.weight) +
+                       Lanes(source[column.second]) * static_cast<std::uint64_t>(column.weight)) >>
+                      7);
+  }
 }
 
 void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1) {
-  const int width = picture_width_;
   const int p0 = columns_[static_cast<std::size_t>(x0)].first;
   const int p1 = std::max(columns_[static_cast<std::size_t>(x1 - 1)].first,
                           columns_[static_cast<std::size_t>(x1 - 1)].second) + 1;
@@ -288,28 +337,39 @@ void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0
   // 128 - weight plus the lower row's times the weight, kept whole.
   // The sums are 16-bit lanes of blue, green, red and the empty top byte, in that order
   // in memory as in a word: byte by byte they are a loop the compiler does in vectors.
-  const auto* upper = reinterpret_cast<const std::uint8_t*>(rgb_.data() + row.first * width + p0);
-  const auto* lower = reinterpret_cast<const std::uint8_t*>(rgb_.data() + row.second * width + p0);
+  // A column of one picture column weighs its sum by 128 and drops 14 bits: the sum with
+  // 7 bits dropped, a word of the row's own.
+  const auto* upper = reinterpret_cast<const std::uint8_t*>(WordsOf(row.first) + p0);
+  const auto* lower = reinterpret_cast<const std::uint8_t*>(WordsOf(row.second) + p0);
   auto* sums = reinterpret_cast<Lane*>(blend_.data() + p0);
+  auto* levels = reinterpret_cast<std::uint8_t*>(blended_words_.data() + p0);
   const auto w0 = static_cast<std::uint16_t>(kOne - row.weight);
   const auto w1 = static_cast<std::uint16_t>(row.weight);
-  for (int b = 0; b < 4 * (p1 - p0); ++b) {
-    sums[b] = static_cast<std::uint16_t>(upper[b] * w0 + lower[b] * w1);
+  const auto [first, last] = MixedColumns(x0, x1);
+  if (first != last) {
+    for (int b = 0; b < 4 * (p1 - p0); ++b) {
+      sums[b] = static_cast<std::uint16_t>(upper[b] * w0 + lower[b] * w1);
+    }
   }
-  // Then across: the two columns' sums weighed again, and 14 bits of weights dropped.
-  // The sums need 22 bits, so blue and red go in 32-bit lanes and green alone.
-  PaintColumns(
-      target, blend_.data(), x0, x1, [](std::uint64_t sums) { return Word(sums >> 7); },
-      [](std::uint64_t left, std::uint64_t right, int weight) {
-        constexpr std::uint64_t kBlueRed = 0x0000FFFF0000FFFFull;
-        const auto w0 = static_cast<std::uint64_t>(kOne - weight);
-        const auto w1 = static_cast<std::uint64_t>(weight);
-        const std::uint64_t blue_red = ((left & kBlueRed) * w0 + (right & kBlueRed) * w1) >> 14;
-        const std::uint64_t green =
-            (((left >> 16) & 0xFFFF) * w0 + ((right >> 16) & 0xFFFF) * w1) >> 14;
-        return static_cast<std::uint32_t>((blue_red & 0xFF) | (green << 8) |
-                                          (((blue_red >> 32) & 0xFF) << 16));
-      });
+  for (int b = 0; b < 4 * (p1 - p0); ++b) {
+    levels[b] = static_cast<std::uint8_t>((upper[b] * w0 + lower[b] * w1) >> 7);
+  }
+  PaintWholeColumns(target, blended_words_.data(), x0, x1);
+  // Then across where a column takes from two: the two columns' sums weighed again, and
+  // 14 bits of weights dropped. The sums need 22 bits, so blue and red go in 32-bit
+  // lanes and green alone.
+  for (const int* x = first; x != last; ++x) {
+    const Tap& column = columns_[static_cast<std::size_t>(*x)];
+    const std::uint64_t left = blend_[static_cast<std::size_t>(column.first)];
+    const std::uint64_t right = blend_[static_cast<std::size_t>(column.second)];
+    constexpr std::uint64_t kBlueRed = 0x0000FFFF0000FFFFull;
+    const auto c0 = static_cast<std::uint64_t>(kOne - column.weight);
+    const auto c1 = static_cast<std::uint64_t>(column.weight);
+    const std::uint64_t blue_red = ((left & kBlueRed) * c0 + (right & kBlueRed) * c1) >> 14;
+    const std::uint64_t green = (((left >> 16) & 0xFFFF) * c0 + ((right >> 16) & 0xFFFF) * c1) >> 14;
+    target[*x] = static_cast<std::uint32_t>((blue_red & 0xFF) | (green << 8) |
+                                            (((blue_red >> 32) & 0xFF) << 16));
+  }
 }
 
 void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1) {
@@ -317,6 +377,7 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
   const auto row_at = [&](int y) {
     return out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x;
   };
+  for (RowWords& words : row_words_) words.row = -1;
   Tap last;
   for (int y = y0; y < y1; ++y) {
     // Picture rows equal to the rows above them count as those rows, so that every run
@@ -326,17 +387,18 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
             repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
     if (row.first == row.second) row.weight = 0;
     if (row.weight == 0) row.second = row.first;
-    std::uint32_t* target = row_at(y);
-    if (y > y0 && row == last) {
-      std::memcpy(target + x0, row_at(y - 1) + x0, static_cast<std::size_t>(x1 - x0) * 4);
-      continue;
+    // Each row is made in a line of its own, which stays in the nearest cache while the
+    // window's rows, far bigger than it, take it in wide copies.
+    std::uint32_t* line = line_.data();
+    if (y == y0 || row != last) {
+      last = row;
+      if (row.weight == 0) {
+        PaintPureRow(line, row.first, x0, x1);
+      } else {
+        PaintBlendedRow(line, row, x0, x1);
+      }
     }
-    last = row;
-    if (row.weight == 0) {
-      PaintPureRow(target, rgb_.data() + row.first * picture_width_, x0, x1);
-    } else {
-      PaintBlendedRow(target, row, x0, x1);
-    }
+    std::memcpy(row_at(y) + x0, line + x0, static_cast<std::size_t>(x1 - x0) * 4);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/common/shown_picture.h"
@@ -37,11 +38,20 @@ struct Tap {
 // two sources are one picture pixel has weight 0.
 std::vector<Tap> AxisTaps(int picture, int target, int out);
 
+// The offsets of a block of eight output columns' picture columns from its first one's.
+using BlockOffsets = std::array<std::int32_t, 8>;
+
+// Whether the painter may use the machine's wide vectors where it has them, or only the
+// instructions every machine of its kind has. Both paint the same pixels.
+enum class Vectors { kWide, kPortable };
+
 // Whether everything must be painted (the output was resized or lost) or only changes.
 enum class Redraw { kChanges, kEverything };
 
 class FramePainter {
  public:
+  explicit FramePainter(Vectors vectors = Vectors::kWide);
+
   // Paints the display, with the text cursor when `cursor_on`: the picture in the 4:3
   // rectangle and, on a full redraw, the black bars around it. Returns the rectangle of
   // the output that changed; none when nothing did.
@@ -68,13 +78,16 @@ class FramePainter {
   // Paints columns [x0, x1) and rows [y0, y1) of the 4:3 rectangle.
   void PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1);
   // One output row from one picture row, or from two in the measure of `row`.
-  void PaintPureRow(std::uint32_t* target, const std::uint32_t* source, int x0, int x1);
+  void PaintPureRow(std::uint32_t* target, int row, int x0, int x1);
   void PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
-  // Output columns [x0, x1) of one row from a value per picture column: `whole` makes
-  // the pixel of one value, `mixed` of two in a measure. Runs of equal values are fills.
-  template <typename Value, typename Whole, typename Mixed>
-  void PaintColumns(std::uint32_t* target, const Value* values, int x0, int x1, Whole whole,
-                    Mixed mixed);
+  // Output columns [x0, x1) of one row, each the word of its first picture column: the
+  // whole row but the mixed columns, which the caller paints after.
+  void PaintWholeColumns(std::uint32_t* target, const std::uint32_t* words, int x0,
+                         int x1) const;
+  // Picture row `row` as 0x00RRGGBB words.
+  const std::uint32_t* WordsOf(int row);
+  // The mixed columns among output columns [x0, x1).
+  std::pair<const int*, const int*> MixedColumns(int x0, int x1) const;
 
   // The shown picture without and with the text cursor, and the display's generation it
   // was made at.
@@ -96,15 +109,25 @@ class FramePainter {
   Presentation presentation_;
   std::array<std::uint32_t, 256> colours_{};
   std::vector<std::uint8_t> indices_;  // the picture painted last
-  std::vector<std::uint32_t> rgb_;     // the same as 0x00RRGGBB words
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
   std::vector<bool> same_as_above_;   // per picture row
   std::vector<int> repeats_;           // per picture row, the first row of its run of equal rows
   std::vector<std::uint64_t> blend_;  // one output row's picture row blend, per column
-  std::vector<int> run_ends_;         // per picture column, the end of its run of equal values
-  std::vector<int> column_limits_;    // per picture column, the first output column using it
-                                      // or a later one
+  std::vector<std::uint32_t> blended_words_;  // the same with 7 bits dropped, as words
+  std::vector<int> sources_;  // per output column, its first picture column
+  std::vector<int> block_bases_;               // per block of output columns, its first one's
+  std::vector<BlockOffsets> block_offsets_;    // and its columns' offsets from that one
+  bool blocks_fit_ = false;                    // whether every block spans less than a block
+  Vectors vectors_ = Vectors::kWide;
+  struct RowWords {
+    int row = -1;
+    std::vector<std::uint32_t> words;
+  };
+  std::array<RowWords, 3> row_words_;  // the picture rows converted last
+  std::size_t next_row_words_ = 0;
+  std::vector<int> mixed_;            // the output columns that take from two picture columns
+  std::vector<std::uint32_t> line_;   // the output row being made
 };
 
 }  // namespace taverin::host::sdl
