@@ -136,8 +136,9 @@ bool HeadlessHost::DeliverDue() {
   const Instant limit = ending ? end_ : now_;
   bool queued = false;
   for (;;) {
-    // The shots waiting come before the cursor's presses in script order.
-    ShootWaitingBy(limit);
+    // The shots waiting come before the cursor's presses in script order. Nearly every
+    // look at the keyboard finds none due, which takes no more than this test.
+    if (!waiting_shots_.empty() && waiting_shots_.begin()->due <= limit) ShootWaitingBy(limit);
     const ScriptEvent* event = cursor_.Current();
     if (event == nullptr ||
         AfterStart(event->offset_ms + presses_done_ * event->interval_ms) > limit) {
