@@ -296,6 +296,16 @@ namespace {
                         _mm256_permutevar8x32_epi32(from, order));
   }
 }
+
+// The levels of two words or of two columns' sums side by side in 16-bit lanes, weighed
+// in pairs into 32-bit lanes, `shift` bits dropped and back into a word.
+std::uint32_t Mixed(__m128i left, __m128i right, int weight, int shift) {
+  const __m128i weights = _mm_set1_epi32(weight << 16 | (kOne - weight));
+  const __m128i sums = _mm_madd_epi16(_mm_unpacklo_epi16(left, right), weights);
+  const __m128i levels = _mm_srl_epi32(sums, _mm_cvtsi32_si128(shift));
+  const __m128i words = _mm_packs_epi32(levels, levels);
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
 #endif
 }  // namespace
 
@@ -321,6 +331,19 @@ void FramePainter::PaintPureRow(std::uint32_t* target, int row, int x0, int x1) 
   const std::uint32_t* source = WordsOf(row);
   PaintWholeColumns(target, source, x0, x1);
   const auto [first, last] = MixedColumns(x0, x1);
+#if defined(__x86_64__)
+  if (vectors_ == Vectors::kWide) {
+    const __m128i zero = _mm_setzero_si128();
+    for (const int* x = first; x != last; ++x) {
+      const Tap& column = columns_[static_cast<std::size_t>(*x)];
+      const auto level = [&](int c) {
+        return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(source[c])), zero);
+      };
+      target[*x] = Mixed(level(column.first), level(column.second), column.weight, 7);
+    }
+    return;
+  }
+#endif
   for (const int* x = first; x != last; ++x) {
     const Tap& column = columns_[static_cast<std::size_t>(*x)];
     target[*x] = Word((Lanes(source[column.first]) * static_cast<std::uint64_t>(kOne - column.weight) +
@@ -358,6 +381,18 @@ void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0
   // Then across where a column takes from two: the two columns' sums weighed again, and
   // 14 bits of weights dropped. The sums need 22 bits, so blue and red go in 32-bit
   // lanes and green alone.
+#if defined(__x86_64__)
+  if (vectors_ == Vectors::kWide) {
+    for (const int* x = first; x != last; ++x) {
+      const Tap& column = columns_[static_cast<std::size_t>(*x)];
+      const auto sums = [&](int c) {
+        return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(blend_.data() + c));
+      };
+      target[*x] = Mixed(sums(column.first), sums(column.second), column.weight, 14);
+    }
+    return;
+  }
+#endif
   for (const int* x = first; x != last; ++x) {
     const Tap& column = columns_[static_cast<std::size_t>(*x)];
     const std::uint64_t left = blend_[static_cast<std::size_t>(column.first)];
