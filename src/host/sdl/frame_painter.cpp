@@ -297,6 +297,29 @@ namespace {
   }
 }
 
+// `count` words from a line in the nearest cache to a row of the window, 32 bytes at a
+// time, four of them in a round: nearly as fast as a memset, where the C library's copy
+// of rows of a few kilobytes takes half as long again.
+[[gnu::target("avx2")]] void CopyWide(std::uint32_t* target, const std::uint32_t* line,
+                                      int count) {
+  constexpr int kWords = 8;
+  int x = 0;
+  for (; x + 4 * kWords <= count; x += 4 * kWords) {
+    __m256i words[4];
+    for (int i = 0; i < 4; ++i) {
+      words[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x + i * kWords));
+    }
+    for (int i = 0; i < 4; ++i) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x + i * kWords), words[i]);
+    }
+  }
+  for (; x + kWords <= count; x += kWords) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(target + x),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)));
+  }
+  std::memcpy(target + x, line + x, static_cast<std::size_t>(count - x) * 4);
+}
+
 // The levels of two words or of two columns' sums side by side in 16-bit lanes, weighed
 // in pairs into 32-bit lanes, `shift` bits dropped and back into a word.
 std::uint32_t Mixed(__m128i left, __m128i right, int weight, int shift) {
@@ -433,6 +456,12 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
         PaintBlendedRow(line, row, x0, x1);
       }
     }
+#if defined(__x86_64__)
+    if (vectors_ == Vectors::kWide) {
+      CopyWide(row_at(y) + x0, line + x0, x1 - x0);
+      continue;
+    }
+#endif
     std::memcpy(row_at(y) + x0, line + x0, static_cast<std::size_t>(x1 - x0) * 4);
   }
 }
