@@ -320,6 +320,23 @@ namespace {
   std::memcpy(target + x, line + x, static_cast<std::size_t>(count - x) * 4);
 }
 
+// The same around the caches, for frames far bigger than them, whose first rows would be
+// gone from the caches by the last: the writes need not read the lines they fill. The
+// caller fences the writes when the frame is done.
+[[gnu::target("avx2")]] void CopyAround(std::uint32_t* target, const std::uint32_t* line,
+                                        int count) {
+  constexpr int kWords = 8;
+  int x = 0;
+  for (; x < count && reinterpret_cast<std::uintptr_t>(target + x) % 32 != 0; ++x) {
+    target[x] = line[x];
+  }
+  for (; x + kWords <= count; x += kWords) {
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(target + x),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(line + x)));
+  }
+  for (; x < count; ++x) target[x] = line[x];
+}
+
 // The levels of two words or of two columns' sums side by side in 16-bit lanes, weighed
 // in pairs into 32-bit lanes, `shift` bits dropped and back into a word.
 std::uint32_t Mixed(__m128i left, __m128i right, int weight, int shift) {
@@ -436,6 +453,12 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
     return out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x;
   };
   for (RowWords& words : row_words_) words.row = -1;
+#if defined(__x86_64__)
+  // Frames of more than 16 MiB, more than the last cache of most machines holds, go
+  // around the caches.
+  const bool around = vectors_ == Vectors::kWide &&
+                      std::int64_t{x1 - x0} * (y1 - y0) * 4 > std::int64_t{16} << 20;
+#endif
   Tap last;
   for (int y = y0; y < y1; ++y) {
     // Picture rows equal to the rows above them count as those rows, so that every run
@@ -457,6 +480,10 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
       }
     }
 #if defined(__x86_64__)
+    if (around) {
+      CopyAround(row_at(y) + x0, line + x0, x1 - x0);
+      continue;
+    }
     if (vectors_ == Vectors::kWide) {
       CopyWide(row_at(y) + x0, line + x0, x1 - x0);
       continue;
@@ -464,6 +491,9 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
 #endif
     std::memcpy(row_at(y) + x0, line + x0, static_cast<std::size_t>(x1 - x0) * 4);
   }
+#if defined(__x86_64__)
+  if (around) _mm_sfence();
+#endif
 }
 
 }  // namespace taverin::host::sdl
