@@ -187,9 +187,10 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     std::uint8_t* const line = pixels + row * kWidth;
     int first = through;
     while (first > 0 && line[first - 1] != border_colour) --first;
-    const void* const stop = std::memchr(line + through, border_colour, kWidth - through);
-    const int last =
-        (stop == nullptr ? kWidth : static_cast<int>(static_cast<const std::uint8_t*>(stop) - line)) - 1;
+    // To the right the run ends before the next border pixel, or at the row's end.
+    const auto* const stop = static_cast<const std::uint8_t*>(
+        std::memchr(line + through, border_colour, static_cast<std::size_t>(kWidth - through)));
+    const int last = stop == nullptr ? kWidth - 1 : static_cast<int>(stop - line) - 1;
     PaintRow(line, first, last, border_colour);
     fill_painted_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
                              static_cast<std::int16_t>(last)});
