@@ -182,8 +182,10 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
       PaintRow(pixels + run.row * kWidth, run.first, run.last, paint_colour);
     }
   };
-  // Paints the run of `row` through the open pixel `through`; returns its ends.
-  const auto paint_run = [&](int row, int through) {
+  // Paints the run of `row` through the open pixel `through`; returns its ends. Written
+  // into both places that call it: most runs are a few pixels, whose painting costs about
+  // what a call does.
+  const auto paint_run = [&](int row, int through) __attribute__((always_inline)) {
     std::uint8_t* const line = pixels + row * kWidth;
     int first = through;
     while (first > 0 && line[first - 1] != border_colour) --first;
