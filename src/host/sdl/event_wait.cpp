@@ -6,12 +6,12 @@
 
 namespace taverin::host::sdl {
 
-std::optional<int> X11ConnectionOf(SDL_Window* window) {
+std::optional<X11Connection> X11Connection::Of(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
-    return ConnectionNumber(info.info.x11.display);
+    return X11Connection(info.info.x11.display, ConnectionNumber(info.info.x11.display));
   }
 #else
   (void)window;
@@ -19,10 +19,29 @@ std::optional<int> X11ConnectionOf(SDL_Window* window) {
   return std::nullopt;
 }
 
-void AwaitConnection(int connection, int timeout_ms) {
-  pollfd readable{connection, POLLIN, 0};
-  // A signal or an error wakes it too; the caller looks at the events and the clock.
-  poll(&readable, 1, timeout_ms);
+Woken X11Connection::Await(int timeout_ms) const {
+  pollfd readable{descriptor_, POLLIN, 0};
+  const int ready = poll(&readable, 1, timeout_ms);
+  if (ready == 0) return Woken::kTimedOut;
+  return ready > 0 ? Woken::kReadable : Woken::kInterrupted;
+}
+
+bool X11Connection::HoldsReadEvents() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // QueuedAlready counts Xlib's queue and reads nothing.
+  return XEventsQueued(display_, QueuedAlready) != 0;
+#else
+  return true;
+#endif
+}
+
+bool X11Connection::Pending() const { return XPending(display_) != 0; }
+bool X11Connection::HasEvents() const {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return XPending(display_) != 0;
+#else
+  return true;
+#endif
 }
 
 }  // namespace taverin::host::sdl

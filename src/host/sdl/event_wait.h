@@ -14,14 +14,36 @@
 
 #include <optional>
 
+struct _XDisplay;  // Xlib's Display
+
 namespace taverin::host::sdl {
 
-// The X connection's descriptor when the window is on X11.
-std::optional<int> X11ConnectionOf(SDL_Window* window);
+// How a sleep on the X connection ended.
+enum class Woken { kReadable, kTimedOut, kInterrupted };
 
-// Sleeps until `connection` has something to read or `timeout_ms` passed (-1: no
-// limit). The caller takes the events with SDL_PollEvent first, so that none waits
-// already read in Xlib's queue.
-void AwaitConnection(int connection, int timeout_ms);
+class X11Connection {
+ public:
+  // The window's X connection, when the window is on X11.
+  static std::optional<X11Connection> Of(SDL_Window* window);
+
+  // Sleeps until the connection has something to read or `timeout_ms` passed (-1: no
+  // limit); a signal or an error wakes it too. The caller takes the events with
+  // SDL_PollEvent first, so that none waits already read in Xlib's queue.
+  Woken Await(int timeout_ms) const;
+
+  // Whether Xlib holds events it already read from the connection; asks nothing of the
+  // server.
+  bool HoldsReadEvents() const;
+  // Sends the requests Xlib holds and reads, without waiting, what the server sent:
+  // whether events wait in Xlib's queue then.
+  bool HasEvents() const;
+  bool Pending() const;
+
+ private:
+  X11Connection(_XDisplay* display, int descriptor) : display_(display), descriptor_(descriptor) {}
+
+  _XDisplay* display_;
+  int descriptor_;
+};
 
 }  // namespace taverin::host::sdl

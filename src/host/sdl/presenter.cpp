@@ -4,7 +4,7 @@
 
 namespace taverin::host::sdl {
 
-Presenter::Presenter(SDL_Window* window) : window_(window) {}
+Presenter::Presenter(SDL_Window* window) : window_(window), x11_push_(window) {}
 
 Presenter::~Presenter() {
   if (staging_ != nullptr) SDL_FreeSurface(staging_);
@@ -40,7 +40,7 @@ void Presenter::Present(const Display& display, bool cursor_on) {
   everything_ = false;
   SDL_Rect rect{changed->x, changed->y, changed->width, changed->height};
   if (canvas != surface) SDL_BlitSurface(canvas, &rect, surface, &rect);
-  SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  if (!x11_push_.Push(surface, rect)) SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 }  // namespace taverin::host::sdl

@@ -7,6 +7,7 @@
 
 #include "host/display.h"
 #include "host/sdl/frame_painter.h"
+#include "host/sdl/x11_push.h"
 
 namespace taverin::host::sdl {
 
@@ -35,6 +36,8 @@ class Presenter {
 
   SDL_Window* window_;
   FramePainter painter_;
+  // Small rectangles on X11 (see X11Push); the rest through SDL.
+  X11Push x11_push_;
   SDL_Surface* surface_ = nullptr;  // the window surface painted last
   SDL_Surface* staging_ = nullptr;
   bool everything_ = true;

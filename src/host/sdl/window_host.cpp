@@ -16,7 +16,7 @@ namespace taverin::host::sdl {
 WindowHost::WindowHost(SDL_Window* window, ScreenshotReport report)
     : window_(window),
       report_(std::move(report)),
-      x11_connection_(X11ConnectionOf(window)),
+      x11_connection_(X11Connection::Of(window)),
       presenter_(window) {}
 
 bool WindowHost::TakeEvents() {
@@ -40,15 +40,38 @@ bool WindowHost::Sleep(std::optional<Moment> until) {
   if (x11_connection_) {
     // Drawing may have read events into Xlib's queue: take them before sleeping, and
     // when they call for the picture again (a resize), show it first.
-    if (TakeEvents()) return true;
+    if (TakeWaitingEvents(now)) return true;
     if (!shown_) return false;
-    AwaitConnection(*x11_connection_, timeout_ms);
+    // No event waits in Xlib or SDL now, and nothing touches the connection until the
+    // sleep ends: when nothing came to read before the time was up, the wake-up (a blink
+    // of the cursor) has no events to look at.
+    if (x11_connection_->Await(timeout_ms) == Woken::kTimedOut) return false;
     return TakeEvents();
   }
   SDL_Event event;
   bool queued = false;
   if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
   return TakeEvents() || queued;
+}
+
+bool WindowHost::TakeWaitingEvents(Moment now) {
+  if (!x11_connection_->HasEvents() && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_FALSE &&
+      now - pumped_ < kPumpInterval) {
+    return false;
+  }
+  pumped_ = now;
+  bool queued = TakeEvents();
+  // Handling them may have made more after SDL's pump (a change to fullscreen waits for
+  // the server, reading its events meanwhile): none may wait through the sleep.
+  for (int pass = 0; pass < kMostPasses && EventsQueued(); ++pass) {
+    queued = TakeEvents() || queued;
+  }
+  return queued;
+}
+
+bool WindowHost::EventsQueued() const {
+  return x11_connection_->HoldsReadEvents() ||
+         SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
 }
 
 void WindowHost::Present(bool cursor_on) { presenter_.Present(*display_, cursor_on); }

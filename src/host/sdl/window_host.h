@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/common/live_host.h"
+#include "host/sdl/event_wait.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/screenshot.h"
 
@@ -22,6 +23,14 @@ class WindowHost final : public LiveHost {
   bool TakeEvents() override;
   // Also shows the picture when the window needs it drawn again.
   bool Sleep(std::optional<Moment> until) override;
+  // On X11, before a sleep: takes the events when Xlib reads some from the connection
+  // or SDL holds some, until none is left, else leaves SDL's event pump alone: its
+  // other work (keeping the screen saver off, a change of focus that waits a moment)
+  // waits at most kPumpInterval from `now`.
+  bool TakeWaitingEvents(Moment now);
+  // Whether Xlib or SDL holds events already read from the X connection or made
+  // without it; asks nothing of the server.
+  bool EventsQueued() const;
   bool Handle(const SDL_Event& event);
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
   // A click or a tap: reported to the layer as the pixel of the picture it fell on.
@@ -33,10 +42,15 @@ class WindowHost final : public LiveHost {
   SDL_Window* window_;
   ScreenshotReport report_;
   // The X connection to sleep on, on X11 (see event_wait.h).
-  std::optional<int> x11_connection_;
+  std::optional<X11Connection> x11_connection_;
   Presenter presenter_;
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
+  // When TakeWaitingEvents last ran SDL's event pump.
+  static constexpr Moment kPumpInterval = kMomentsPerSecond;
+  Moment pumped_ = 0;
+  // The most times TakeWaitingEvents takes events that handling events made.
+  static constexpr int kMostPasses = 8;
 };
 
 }  // namespace taverin::host::sdl
