@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/select.h>
@@ -315,56 +316,116 @@ double StatusMegabytes(pid_t pid, const std::string& key) {
   return 0;
 }
 
-double CpuPercentOver(pid_t pid, std::chrono::seconds span) {
-  const double before = PreciseCpuSeconds(pid);
+// The CPU of each process over the same `span`, in percent of one core.
+std::vector<double> CpuPercentsOver(const std::vector<pid_t>& pids, std::chrono::seconds span) {
+  std::vector<double> before;
+  for (const pid_t pid : pids) before.push_back(PreciseCpuSeconds(pid));
   const auto start = Clock::now();
   std::this_thread::sleep_for(span);
-  const double after = PreciseCpuSeconds(pid);
-  return 100.0 * (after - before) / std::chrono::duration<double>(Clock::now() - start).count();
+  std::vector<double> percents;
+  for (std::size_t i = 0; i < pids.size(); ++i) percents.push_back(PreciseCpuSeconds(pids[i]) - before[i]);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (double& percent : percents) percent *= 100.0 / seconds;
+  return percents;
 }
+
+double CpuPercentOver(pid_t pid, std::chrono::seconds span) {
+  return CpuPercentsOver({pid}, span)[0];
+}
+
+// This program, which also plays the floors' minimal clients.
+std::string SelfProgram() {
+  std::error_code error;
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+  if (error) Die("cannot find the probe's own program");
+  return self;
+}
+
+// A floor's minimal client: a black window of taverin's size, named, that a window
+// manager's close button ends, with a graphics context to fill rectangles white or black.
+struct FloorWindow {
+  Display* display = nullptr;
+  Window window = 0;
+  GC gc = nullptr;
+  Atom delete_window = 0;
+  unsigned long black = 0;
+  unsigned long white = 0;
+
+  FloorWindow(const char* title, long event_mask) {
+    display = XOpenDisplay(nullptr);
+    if (display == nullptr) Die(std::string(title) + " cannot open the X display");
+    const int screen = DefaultScreen(display);
+    black = BlackPixel(display, screen);
+    white = WhitePixel(display, screen);
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 960, 720, 0, black,
+                                 black);
+    XStoreName(display, window, title);
+    delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &delete_window, 1);
+    XSelectInput(display, window, event_mask);
+    XMapWindow(display, window);
+    gc = XCreateGC(display, window, 0, nullptr);
+  }
+  ~FloorWindow() { XCloseDisplay(display); }
+
+  bool Closes(const XEvent& event) const {
+    return event.type == ClientMessage &&
+           static_cast<Atom>(event.xclient.data.l[0]) == delete_window;
+  }
+  void Fill(bool on, int x, int y, int width, int height) {
+    XSetForeground(display, gc, on ? white : black);
+    XFillRectangle(display, window, gc, x, y, static_cast<unsigned>(width),
+                   static_cast<unsigned>(height));
+    XFlush(display);
+  }
+};
 
 // The floor of key press to damage: the least an X client can do, a window that fills a
 // rectangle of the size of the board's cursor on each key press and nothing else.
 constexpr const char* kMinimalTitle = "TAVERIN-FLOOR";
 
 int MinimalClient() {
-  Display* display = XOpenDisplay(nullptr);
-  if (display == nullptr) Die("the minimal client cannot open the X display");
-  const int screen = DefaultScreen(display);
-  const unsigned long black = BlackPixel(display, screen);
-  const unsigned long white = WhitePixel(display, screen);
-  const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, 960,
-                                            720, 0, black, black);
-  XStoreName(display, window, kMinimalTitle);
-  Atom delete_window = XInternAtom(display, "WM_DELETE_WINDOW", False);
-  XSetWMProtocols(display, window, &delete_window, 1);
-  XSelectInput(display, window, KeyPressMask);
-  XMapWindow(display, window);
-  const GC gc = XCreateGC(display, window, 0, nullptr);
+  FloorWindow floor(kMinimalTitle, KeyPressMask);
   bool on = false;
   for (;;) {
     XEvent event;
-    XNextEvent(display, &event);
+    XNextEvent(floor.display, &event);
     if (event.type == KeyPress) {
       on = !on;
-      XSetForeground(display, gc, on ? white : black);
-      XFillRectangle(display, window, gc, 300, 240, 63, 51);
-      XFlush(display);
-    } else if (event.type == ClientMessage &&
-               static_cast<Atom>(event.xclient.data.l[0]) == delete_window) {
-      break;
+      floor.Fill(on, 300, 240, 63, 51);
+    } else if (floor.Closes(event)) {
+      return 0;
     }
   }
-  XCloseDisplay(display);
-  return 0;
+}
+
+// The floor of the CPU at the blinking prompt: the least an X client can do to blink a
+// cursor, a window that fills a rectangle of the text cursor's size in turn white and
+// black every 250 ms (as often as the prompt's cursor changes) and takes its events.
+constexpr const char* kBlinkerTitle = "TAVERIN-BLINK-FLOOR";
+
+int MinimalBlinker() {
+  FloorWindow floor(kBlinkerTitle, NoEventMask);
+  bool on = false;
+  auto blink = Clock::now() + 250ms;
+  for (;;) {
+    while (XPending(floor.display) > 0) {
+      XEvent event;
+      XNextEvent(floor.display, &event);
+      if (floor.Closes(event)) return 0;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(blink - Clock::now());
+    pollfd readable{ConnectionNumber(floor.display), POLLIN, 0};
+    if (left.count() > 0 && poll(&readable, 1, static_cast<int>(left.count())) != 0) continue;
+    on = !on;
+    floor.Fill(on, 474, 360, 12, 7);
+    blink += 250ms;
+  }
 }
 
 // Key press to damage of the minimal client, measured as taverin's is.
 std::vector<double> MinimalClientKeyToDamage(int count) {
-  std::error_code error;
-  const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
-  if (error) Die("cannot find the probe's own program");
-  Probe probe(self, {}, {"--minimal-client"}, kMinimalTitle);
+  Probe probe(SelfProgram(), {}, {"--minimal-client"}, kMinimalTitle);
   Run run = probe.Start();
   probe.Focus(run);
   std::this_thread::sleep_for(200ms);
@@ -377,6 +438,7 @@ std::vector<double> MinimalClientKeyToDamage(int count) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--minimal-client") == 0) return MinimalClient();
+  if (argc == 2 && std::strcmp(argv[1], "--minimal-blinker") == 0) return MinimalBlinker();
   if (argc < 2) {
     std::fprintf(stderr, "usage: window_probe TAVERIN [NAME=VALUE ...]\n");
     return 2;
@@ -401,9 +463,14 @@ int main(int argc, char** argv) {
   probe.Focus(run);
   std::this_thread::sleep_for(500ms);
   const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
-  const double prompt_cpu = CpuPercentOver(run.pid, 5s);
-  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 5 s (floor 0; goal < 0.05)\n",
-              prompt_cpu);
+  const std::string self = SelfProgram();
+  Probe blinker_probe(self, {}, {"--minimal-blinker"}, kBlinkerTitle);
+  Run blinker = blinker_probe.Start();
+  std::this_thread::sleep_for(500ms);
+  const std::vector<double> prompt_cpu = CpuPercentsOver({run.pid, blinker.pid}, 5s);
+  blinker_probe.Close(blinker);
+  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 5 s; floor, a minimal X client blinking a rectangle as often, over the same 5 s: %.3f%%; %.1fx the floor (goal < 0.05%%)\n",
+              prompt_cpu[0], prompt_cpu[1], prompt_cpu[0] / prompt_cpu[1]);
 
   probe.Tap(XK_2);  // VGA
   std::this_thread::sleep_for(200ms);
