@@ -127,8 +127,12 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
                         random.Below(256));
         break;
     }
-    EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kChanges), 0) << "change " << change;
+    // Some changes come with a full redraw, as when the window was resized meanwhile.
+    const Redraw redraw = change % 3 == 2 ? Redraw::kEverything : Redraw::kChanges;
+    EXPECT_EQ(comparison.Differences(screen.Shown(), false, redraw), 0) << "change " << change;
   }
+  // The same picture again in full, as after the window was exposed.
+  EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kEverything), 0);
   // The 80-column text screen with random characters, its cursor blinking.
   screen.SetScreenMode(0);
   screen.SetTextGrid(80, 25);

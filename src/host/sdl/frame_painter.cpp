@@ -110,10 +110,7 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
   return taps;
 }
 
-void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presentation,
-                           const std::array<std::uint32_t, 256>& colours) {
-  colours_ = colours;
-  indices_ = shown.indices;
+void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presentation) {
   // A redraw at the same sizes, as after the window was exposed, keeps its taps.
   if (shown.width == picture_width_ && presentation == presentation_ && !columns_.empty()) return;
   const PixelRect& rect = presentation.picture;
@@ -124,11 +121,6 @@ void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presen
   blend_.resize(static_cast<std::size_t>(shown.width));
   // The words of a row have a block to spare at their end for the permuted blocks.
   blended_words_.resize(static_cast<std::size_t>(shown.width) + kBlock);
-  for (RowWords& words : row_words_) {
-    words.words.resize(static_cast<std::size_t>(shown.width) + kBlock);
-  }
-  // Where each picture column's output columns start, and the output columns that take
-  // from two picture columns.
   // Each output column's first picture column, and the columns that take from two.
   sources_.resize(columns_.size());
   mixed_.clear();
@@ -211,7 +203,8 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
   if (everything) {
     out_width_ = out.width;
     out_height_ = out.height;
-    Rebuild(shown, *presentation, colours);
+    Rebuild(shown, *presentation);
+    TakePicture(shown, colours, same_display && cursor_on == painted_cursor_);
   } else if (same_display && cursor_on == painted_cursor_) {
     return std::nullopt;
   } else if (same_display) {
@@ -229,13 +222,19 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
   painted_cursor_ = cursor_on;
   if (box.r0 >= box.r1) return std::nullopt;
   const auto [c0, c1, r0, r1] = box;
-
-  for (int y = r0; y < r1; ++y) {
-    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * shown.width + c0;
-    std::memcpy(indices_.data() + at, shown.indices.data() + at,
-                static_cast<std::size_t>(c1 - c0));
+  if (!everything) {
+    for (int y = r0; y < r1; ++y) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * shown.width + c0;
+      std::memcpy(indices_.data() + at, shown.indices.data() + at,
+                  static_cast<std::size_t>(c1 - c0));
+      // The words of a row met before change only where its colours did.
+      if (!converted_[static_cast<std::size_t>(y)]) continue;
+      for (std::ptrdiff_t i = at; i < at + (c1 - c0); ++i) {
+        rgb_[static_cast<std::size_t>(i)] = colours_[indices_[static_cast<std::size_t>(i)]];
+      }
+    }
+    FindRepeatedRows(r0, r1);
   }
-  FindRepeatedRows(r0, r1);
   // The output pixels that take from the changed picture pixels.
   const auto [x0, x1] = Reach(columns_, c0, c1);
   const auto [y0, y1] = Reach(rows_, r0, r1);
@@ -244,6 +243,37 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
   if (everything) return PixelRect{0, 0, out.width, out.height};
   if (x0 >= x1 || y0 >= y1) return std::nullopt;
   return PixelRect{rect.x + x0, rect.y + y0, x1 - x0, y1 - y0};
+}
+
+void FramePainter::TakePicture(const ShownPicture& shown,
+                               const std::array<std::uint32_t, 256>& colours,
+                               bool painted_last) {
+  const int height = static_cast<int>(shown.indices.size()) / shown.width;
+  if (converted_.size() != static_cast<std::size_t>(height) ||
+      indices_.size() != shown.indices.size() || colours != colours_) {
+    colours_ = colours;
+    indices_ = shown.indices;
+    // The words have a block to spare past the last row for the permuted blocks.
+    rgb_.resize(indices_.size() + kBlock);
+    converted_.assign(static_cast<std::size_t>(height), false);
+  } else if (painted_last) {
+    // The picture painted last again, as after the window was resized: its rows and their
+    // words are all known.
+    return;
+  } else {
+    // Only the rows that changed need their words again.
+    for (int y = 0; y < height; ++y) {
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * shown.width;
+      if (std::memcmp(indices_.data() + at, shown.indices.data() + at,
+                      static_cast<std::size_t>(shown.width)) == 0) {
+        continue;
+      }
+      std::memcpy(indices_.data() + at, shown.indices.data() + at,
+                  static_cast<std::size_t>(shown.width));
+      converted_[static_cast<std::size_t>(y)] = false;
+    }
+  }
+  FindRepeatedRows(0, height);
 }
 
 void FramePainter::FindRepeatedRows(int from, int to) {
@@ -270,16 +300,12 @@ std::pair<const int*, const int*> FramePainter::MixedColumns(int x0, int x1) con
 }
 
 const std::uint32_t* FramePainter::WordsOf(int row) {
-  // A blended row and the pure rows on either side of it share their picture rows.
-  for (RowWords& words : row_words_) {
-    if (words.row == row) return words.words.data();
-  }
-  RowWords& words = row_words_[next_row_words_];
-  next_row_words_ = (next_row_words_ + 1) % row_words_.size();
-  words.row = row;
+  std::uint32_t* words = rgb_.data() + static_cast<std::ptrdiff_t>(row) * picture_width_;
+  if (converted_[static_cast<std::size_t>(row)]) return words;
+  converted_[static_cast<std::size_t>(row)] = true;
   const std::uint8_t* indices = indices_.data() + static_cast<std::ptrdiff_t>(row) * picture_width_;
-  for (int x = 0; x < picture_width_; ++x) words.words[static_cast<std::size_t>(x)] = colours_[indices[x]];
-  return words.words.data();
+  for (int x = 0; x < picture_width_; ++x) words[x] = colours_[indices[x]];
+  return words;
 }
 
 namespace {
@@ -452,7 +478,6 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
   const auto row_at = [&](int y) {
     return out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x;
   };
-  for (RowWords& words : row_words_) words.row = -1;
 #if defined(__x86_64__)
   // Frames of more than 16 MiB, more than the last cache of most machines holds, go
   // around the caches.

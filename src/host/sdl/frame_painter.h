@@ -67,9 +67,12 @@ class FramePainter {
     int r1;
   };
 
-  // Takes a new picture size, output size or palette: the taps and the whole picture.
-  void Rebuild(const ShownPicture& shown, const Presentation& presentation,
-               const std::array<std::uint32_t, 256>& colours);
+  // Takes the picture size and output size of a full redraw: the taps.
+  void Rebuild(const ShownPicture& shown, const Presentation& presentation);
+  // Takes the picture and palette of a full redraw, keeping the words of the rows that did
+  // not change; `painted_last` when it is the picture painted last.
+  void TakePicture(const ShownPicture& shown, const std::array<std::uint32_t, 256>& colours,
+                   bool painted_last);
   // The bounding box of the pixels of `shown` that differ from the picture painted last.
   Box ChangedBox(const ShownPicture& shown) const;
   // Notes, from picture row `from` down, the first row of each run of equal rows, after
@@ -109,6 +112,8 @@ class FramePainter {
   Presentation presentation_;
   std::array<std::uint32_t, 256> colours_{};
   std::vector<std::uint8_t> indices_;  // the picture painted last
+  std::vector<std::uint32_t> rgb_;     // the same as 0x00RRGGBB words, where converted
+  std::vector<bool> converted_;        // per picture row
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
   std::vector<bool> same_as_above_;   // per picture row
@@ -120,12 +125,6 @@ class FramePainter {
   std::vector<BlockOffsets> block_offsets_;    // and its columns' offsets from that one
   bool blocks_fit_ = false;                    // whether every block spans less than a block
   Vectors vectors_ = Vectors::kWide;
-  struct RowWords {
-    int row = -1;
-    std::vector<std::uint32_t> words;
-  };
-  std::array<RowWords, 3> row_words_;  // the picture rows converted last
-  std::size_t next_row_words_ = 0;
   std::vector<int> mixed_;            // the output columns that take from two picture columns
   std::vector<std::uint32_t> line_;   // the output row being made
 };
