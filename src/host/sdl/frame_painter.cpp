@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 #if defined(__x86_64__)
@@ -49,21 +50,6 @@ std::vector<int> NearestSources(int source, int target) {
     position += step;
   }
   return sources;
-}
-
-// The output pixels [first, last) whose taps take from picture pixels [from, to).
-std::pair<int, int> Reach(const std::vector<Tap>& taps, int from, int to) {
-  int first = static_cast<int>(taps.size());
-  int last = -1;
-  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
-    const Tap& tap = taps[static_cast<std::size_t>(i)];
-    const bool touches = (tap.first >= from && tap.first < to) ||
-                         (tap.weight != 0 && tap.second >= from && tap.second < to);
-    if (!touches) continue;
-    first = std::min(first, i);
-    last = i;
-  }
-  return {first, last + 1};
 }
 
 // The black bars around the 4:3 rectangle.
@@ -110,6 +96,55 @@ std::vector<Tap> AxisTaps(int picture, int target, int out) {
   return taps;
 }
 
+FramePainter::Reaches FramePainter::ReachesOf(const std::vector<Tap>& taps, int picture) {
+  Reaches reaches{std::vector<int>(static_cast<std::size_t>(picture), static_cast<int>(taps.size())),
+                  std::vector<int>(static_cast<std::size_t>(picture), -1)};
+  const auto touch = [&](int p, int i) {
+    int& first = reaches.first[static_cast<std::size_t>(p)];
+    int& last = reaches.last[static_cast<std::size_t>(p)];
+    first = std::min(first, i);
+    last = std::max(last, i);
+  };
+  for (int i = 0; i < static_cast<int>(taps.size()); ++i) {
+    const Tap& tap = taps[static_cast<std::size_t>(i)];
+    touch(tap.first, i);
+    if (tap.weight != 0) touch(tap.second, i);
+  }
+  return reaches;
+}
+
+std::pair<int, int> FramePainter::Reach(const Reaches& reaches, int from, int to) {
+  int first = std::numeric_limits<int>::max();
+  int last = -1;
+  for (int p = from; p < to; ++p) {
+    first = std::min(first, reaches.first[static_cast<std::size_t>(p)]);
+    last = std::max(last, reaches.last[static_cast<std::size_t>(p)]);
+  }
+  return {first, last + 1};
+}
+
+FramePainter::Blocks FramePainter::BlocksOf(const std::vector<int>& sources) {
+  // Each block of output columns takes from the words from its first column's on: the
+  // offsets of its columns' words from that one, when they are all below a block.
+  const int width = static_cast<int>(sources.size());
+  const int count = (width + kBlock - 1) / kBlock;
+  Blocks blocks;
+  blocks.bases.resize(static_cast<std::size_t>(count));
+  blocks.offsets.resize(static_cast<std::size_t>(count));
+  blocks.fit = true;
+  for (int k = 0; k < count; ++k) {
+    const int base = sources[static_cast<std::size_t>(k * kBlock)];
+    blocks.bases[static_cast<std::size_t>(k)] = base;
+    for (int j = 0; j < kBlock; ++j) {
+      const int x = std::min(k * kBlock + j, width - 1);
+      const int offset = sources[static_cast<std::size_t>(x)] - base;
+      blocks.fit = blocks.fit && offset < kBlock;
+      blocks.offsets[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = offset;
+    }
+  }
+  return blocks;
+}
+
 void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presentation) {
   // A redraw at the same sizes, as after the window was exposed, keeps its taps.
   if (shown.width == picture_width_ && presentation == presentation_ && !columns_.empty()) return;
@@ -118,6 +153,8 @@ void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presen
   presentation_ = presentation;
   columns_ = AxisTaps(shown.width, presentation.target_width, rect.width);
   rows_ = AxisTaps(shown.height, presentation.target_height, rect.height);
+  column_reaches_ = ReachesOf(columns_, shown.width);
+  row_reaches_ = ReachesOf(rows_, shown.height);
   blend_.resize(static_cast<std::size_t>(shown.width));
   // The words of a row have a block to spare at their end for the permuted blocks.
   blended_words_.resize(static_cast<std::size_t>(shown.width) + kBlock);
@@ -129,22 +166,24 @@ void FramePainter::Rebuild(const ShownPicture& shown, const Presentation& presen
     sources_[static_cast<std::size_t>(x)] = tap.first;
     if (tap.weight != 0) mixed_.push_back(x);
   }
-  // Each block of output columns takes from the picture columns from its first one on:
-  // the offsets of its columns from that one, when they are all below a block.
-  const int blocks = (rect.width + kBlock - 1) / kBlock;
-  block_bases_.resize(static_cast<std::size_t>(blocks));
-  block_offsets_.resize(static_cast<std::size_t>(blocks));
-  blocks_fit_ = true;
-  for (int k = 0; k < blocks; ++k) {
-    const int base = sources_[static_cast<std::size_t>(k * kBlock)];
-    block_bases_[static_cast<std::size_t>(k)] = base;
-    for (int j = 0; j < kBlock; ++j) {
-      const int x = std::min(k * kBlock + j, rect.width - 1);
-      const int offset = sources_[static_cast<std::size_t>(x)] - base;
-      blocks_fit_ = blocks_fit_ && offset < kBlock;
-      block_offsets_[static_cast<std::size_t>(k)][static_cast<std::size_t>(j)] = offset;
-    }
+  blocks_ = BlocksOf(sources_);
+  // The same from a row's pairs of words, each picture column's own and its mix with the
+  // next column in the measure of the one output column that mixes the two, if any.
+  std::vector<int> pair_sources(columns_.size());
+  mix_weights_.assign(static_cast<std::size_t>(shown.width) + kBlock, kOne);
+  bool pairs_fit = true;
+  for (int x = 0; x < rect.width; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
+    pair_sources[static_cast<std::size_t>(x)] = 2 * tap.first + (tap.weight != 0 ? 1 : 0);
+    if (tap.weight == 0) continue;
+    std::int32_t& weight = mix_weights_[static_cast<std::size_t>(tap.first)];
+    pairs_fit = pairs_fit && tap.second == tap.first + 1 && weight == kOne;
+    weight = tap.weight << 16 | (kOne - tap.weight);
   }
+  pair_blocks_ = BlocksOf(pair_sources);
+  pair_blocks_.fit = pair_blocks_.fit && pairs_fit;
+  pairs_.resize(2 * (static_cast<std::size_t>(shown.width) + kBlock));
+  const int blocks = static_cast<int>(blocks_.bases.size());
   line_.resize(static_cast<std::size_t>(blocks) * kBlock);
 }
 
@@ -236,8 +275,8 @@ std::optional<PixelRect> FramePainter::Paint(const Display& display, bool cursor
     FindRepeatedRows(r0, r1);
   }
   // The output pixels that take from the changed picture pixels.
-  const auto [x0, x1] = Reach(columns_, c0, c1);
-  const auto [y0, y1] = Reach(rows_, r0, r1);
+  const auto [x0, x1] = Reach(column_reaches_, c0, c1);
+  const auto [y0, y1] = Reach(row_reaches_, r0, r1);
   if (everything) PaintBars(out, rect);
   if (x0 < x1 && y0 < y1) PaintRegion(out, x0, x1, y0, y1);
   if (everything) return PixelRect{0, 0, out.width, out.height};
@@ -323,6 +362,46 @@ namespace {
   }
 }
 
+// The sums of four picture columns from `at` on: each level of the upper row times w0
+// plus the lower row's times w1, in 16-bit lanes.
+[[gnu::target("avx2")]] inline __m256i SumsAt(const std::uint32_t* upper, const std::uint32_t* lower,
+                                              __m256i w0, __m256i w1, int at) {
+  const __m256i up = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + at)));
+  const __m256i down =
+      _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + at)));
+  return _mm256_add_epi16(_mm256_mullo_epi16(up, w0), _mm256_mullo_epi16(down, w1));
+}
+
+// Picture columns [c0, c1), rounded up to fours, as pairs of words: the column's sums
+// with 7 bits dropped, and its sums and the next column's weighed again by the pair of
+// 16-bit weights `weights` has for it, 14 bits dropped. Four columns are eight words.
+[[gnu::target("avx2")]] void MixPairs(std::uint32_t* pairs, const std::uint32_t* upper,
+                                      const std::uint32_t* lower, int w0, int w1,
+                                      const std::int32_t* weights, int c0, int c1) {
+  const __m256i up_weight = _mm256_set1_epi16(static_cast<std::int16_t>(w0));
+  const __m256i down_weight = _mm256_set1_epi16(static_cast<std::int16_t>(w1));
+  // The lanes of the first and third column, and of the second and fourth.
+  const __m256i odd_order = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+  const __m256i even_order = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  for (int c = c0; c < c1; c += 4) {
+    const __m256i left = SumsAt(upper, lower, up_weight, down_weight, c);
+    const __m256i right = SumsAt(upper, lower, up_weight, down_weight, c + 1);
+    const __m256i four = _mm256_castsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + c)));
+    const __m256i odd = _mm256_srli_epi32(
+        _mm256_madd_epi16(_mm256_unpacklo_epi16(left, right),
+                          _mm256_permutevar8x32_epi32(four, odd_order)), 14);
+    const __m256i even = _mm256_srli_epi32(
+        _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right),
+                          _mm256_permutevar8x32_epi32(four, even_order)), 14);
+    const __m256i mixes = _mm256_packs_epi32(odd, even);
+    const __m256i owns = _mm256_srli_epi16(left, 7);
+    const __m256i words = _mm256_packus_epi16(_mm256_unpacklo_epi64(owns, mixes),
+                                              _mm256_unpackhi_epi64(owns, mixes));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(pairs + 2 * c), words);
+  }
+}
+
 // `count` words from a line in the nearest cache to a row of the window, 32 bytes at a
 // time, four of them in a round: nearly as fast as a memset, where the C library's copy
 // of rows of a few kilobytes takes half as long again.
@@ -380,8 +459,8 @@ void FramePainter::PaintWholeColumns(std::uint32_t* target, const std::uint32_t*
 #if defined(__x86_64__)
   // Whole blocks, which may paint columns on either side of [x0, x1) in the line; the
   // words reach a block past the picture's row, which the words' spare end holds.
-  if (vectors_ == Vectors::kWide && blocks_fit_) {
-    PermuteBlocks(target, words, block_bases_.data(), block_offsets_.data(), x0 / kBlock,
+  if (vectors_ == Vectors::kWide && blocks_.fit) {
+    PermuteBlocks(target, words, blocks_.bases.data(), blocks_.offsets.data(), x0 / kBlock,
                   (x1 + kBlock - 1) / kBlock);
     return;
   }
@@ -389,6 +468,20 @@ void FramePainter::PaintWholeColumns(std::uint32_t* target, const std::uint32_t*
   const int* sources = sources_.data();
   for (int x = x0; x < x1; ++x) target[x] = words[sources[x]];
 }
+
+#if defined(__x86_64__)
+void FramePainter::PaintPairedRow(std::uint32_t* target, const Tap& row, int x0, int x1) {
+  // A pure row is a blend of the row with itself, weighed whole.
+  const int p0 = columns_[static_cast<std::size_t>(x0)].first;
+  const int p1 = columns_[static_cast<std::size_t>(x1 - 1)].first + 1;
+  const std::uint32_t* upper = WordsOf(row.first);
+  const std::uint32_t* lower = row.weight != 0 ? WordsOf(row.second) : upper;
+  MixPairs(pairs_.data(), upper, lower, kOne - row.weight, row.weight, mix_weights_.data(), p0,
+           p1);
+  PermuteBlocks(target, pairs_.data(), pair_blocks_.bases.data(), pair_blocks_.offsets.data(),
+                x0 / kBlock, (x1 + kBlock - 1) / kBlock);
+}
+#endif
 
 void FramePainter::PaintPureRow(std::uint32_t* target, int row, int x0, int x1) {
   // One picture row weighed whole: SDL's sums are 128 times the levels, so each output
@@ -484,6 +577,12 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
   const bool around = vectors_ == Vectors::kWide &&
                       std::int64_t{x1 - x0} * (y1 - y0) * 4 > std::int64_t{16} << 20;
 #endif
+#if defined(__x86_64__)
+  // Where columns mix, the rows are made as pairs of words per picture column, which
+  // the wide vectors permute into place whole.
+  const bool paired = vectors_ == Vectors::kWide && pair_blocks_.fit &&
+                      MixedColumns(x0, x1).first != MixedColumns(x0, x1).second;
+#endif
   Tap last;
   for (int y = y0; y < y1; ++y) {
     // Picture rows equal to the rows above them count as those rows, so that every run
@@ -498,6 +597,11 @@ void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, 
     std::uint32_t* line = line_.data();
     if (y == y0 || row != last) {
       last = row;
+#if defined(__x86_64__)
+      if (paired) {
+        PaintPairedRow(line, row, x0, x1);
+      } else
+#endif
       if (row.weight == 0) {
         PaintPureRow(line, row.first, x0, x1);
       } else {

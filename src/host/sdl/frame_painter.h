@@ -67,6 +67,23 @@ class FramePainter {
     int r1;
   };
 
+  // Where the output columns of each block of eight take their words from: the words'
+  // index for the first, the others' offsets from it; whether all are below eight.
+  struct Blocks {
+    std::vector<int> bases;
+    std::vector<BlockOffsets> offsets;
+    bool fit = false;
+  };
+  static Blocks BlocksOf(const std::vector<int>& sources);
+  // Per picture pixel along one axis, the first and the last output pixel whose taps
+  // take from it (none when the first is past the last).
+  struct Reaches {
+    std::vector<int> first;
+    std::vector<int> last;
+  };
+  static Reaches ReachesOf(const std::vector<Tap>& taps, int picture);
+  // The output pixels [first, last) whose taps take from picture pixels [from, to).
+  static std::pair<int, int> Reach(const Reaches& reaches, int from, int to);
   // Takes the picture size and output size of a full redraw: the taps.
   void Rebuild(const ShownPicture& shown, const Presentation& presentation);
   // Takes the picture and palette of a full redraw, keeping the words of the rows that did
@@ -83,6 +100,8 @@ class FramePainter {
   // One output row from one picture row, or from two in the measure of `row`.
   void PaintPureRow(std::uint32_t* target, int row, int x0, int x1);
   void PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
+  // Either, from the row's pairs of words, in the wide vectors.
+  void PaintPairedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
   // Output columns [x0, x1) of one row, each the word of its first picture column: the
   // whole row but the mixed columns, which the caller paints after.
   void PaintWholeColumns(std::uint32_t* target, const std::uint32_t* words, int x0,
@@ -116,14 +135,18 @@ class FramePainter {
   std::vector<bool> converted_;        // per picture row
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  Reaches column_reaches_;
+  Reaches row_reaches_;
   std::vector<bool> same_as_above_;   // per picture row
   std::vector<int> repeats_;           // per picture row, the first row of its run of equal rows
   std::vector<std::uint64_t> blend_;  // one output row's picture row blend, per column
   std::vector<std::uint32_t> blended_words_;  // the same with 7 bits dropped, as words
   std::vector<int> sources_;  // per output column, its first picture column
-  std::vector<int> block_bases_;               // per block of output columns, its first one's
-  std::vector<BlockOffsets> block_offsets_;    // and its columns' offsets from that one
-  bool blocks_fit_ = false;                    // whether every block spans less than a block
+  Blocks blocks_;                      // of the words of a picture row
+  std::vector<std::int32_t> mix_weights_;  // per picture column, the weights of its mix with
+                                           // the next one as two 16-bit halves
+  Blocks pair_blocks_;                 // of a row's pairs of words
+  std::vector<std::uint32_t> pairs_;   // the pairs of words of the row being made
   Vectors vectors_ = Vectors::kWide;
   std::vector<int> mixed_;            // the output columns that take from two picture columns
   std::vector<std::uint32_t> line_;   // the output row being made
