@@ -1,6 +1,7 @@
 // The frame painter: the renderer pipeline's arithmetic (nearest enlargement by an
 // integer, then SDL's linear shrink into the 4:3 rectangle) done straight from the
-// picture, one output pixel at a time, for the rectangle that changed.
+// picture, row by row and in the machine's wide vectors where it has them, for the
+// rectangle that changed.
 #include "host/sdl/frame_painter.h"
 
 #include <algorithm>
@@ -380,21 +381,23 @@ namespace {
                                       const std::int32_t* weights, int c0, int c1) {
   const __m256i up_weight = _mm256_set1_epi16(static_cast<std::int16_t>(w0));
   const __m256i down_weight = _mm256_set1_epi16(static_cast<std::int16_t>(w1));
-  // The lanes of the first and third column, and of the second and fourth.
-  const __m256i odd_order = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
-  const __m256i even_order = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
+  // The weights of the first and third column in their lanes, and of the second and fourth.
+  const __m256i first_third = _mm256_setr_epi32(0, 0, 0, 0, 2, 2, 2, 2);
+  const __m256i second_fourth = _mm256_setr_epi32(1, 1, 1, 1, 3, 3, 3, 3);
   for (int c = c0; c < c1; c += 4) {
     const __m256i left = SumsAt(upper, lower, up_weight, down_weight, c);
     const __m256i right = SumsAt(upper, lower, up_weight, down_weight, c + 1);
     const __m256i four = _mm256_castsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + c)));
-    const __m256i odd = _mm256_srli_epi32(
+    // Each 128-bit half holds two columns: the unpacking interleaves the levels of the
+    // first (and third) column with the next's, then of the second (and fourth).
+    const __m256i firsts = _mm256_srli_epi32(
         _mm256_madd_epi16(_mm256_unpacklo_epi16(left, right),
-                          _mm256_permutevar8x32_epi32(four, odd_order)), 14);
-    const __m256i even = _mm256_srli_epi32(
+                          _mm256_permutevar8x32_epi32(four, first_third)), 14);
+    const __m256i seconds = _mm256_srli_epi32(
         _mm256_madd_epi16(_mm256_unpackhi_epi16(left, right),
-                          _mm256_permutevar8x32_epi32(four, even_order)), 14);
-    const __m256i mixes = _mm256_packs_epi32(odd, even);
+                          _mm256_permutevar8x32_epi32(four, second_fourth)), 14);
+    const __m256i mixes = _mm256_packs_epi32(firsts, seconds);
     const __m256i owns = _mm256_srli_epi16(left, 7);
     const __m256i words = _mm256_packus_epi16(_mm256_unpacklo_epi64(owns, mixes),
                                               _mm256_unpackhi_epi64(owns, mixes));
@@ -566,63 +569,72 @@ void FramePainter::PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0
   }
 }
 
+void FramePainter::MakeRow(std::uint32_t* line, const Tap& row, int x0, int x1,
+                           [[maybe_unused]] Making making) {
+#if defined(__x86_64__)
+  if (making == Making::kInPairs) {
+    PaintPairedRow(line, row, x0, x1);
+    return;
+  }
+#endif
+  if (row.weight == 0) {
+    PaintPureRow(line, row.first, x0, x1);
+  } else {
+    PaintBlendedRow(line, row, x0, x1);
+  }
+}
+
 void FramePainter::PaintRegion(const OutputPixels& out, int x0, int x1, int y0, int y1) {
   const PixelRect& rect = presentation_.picture;
   const auto row_at = [&](int y) {
     return out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x;
   };
-#if defined(__x86_64__)
-  // Frames of more than 16 MiB, more than the last cache of most machines holds, go
-  // around the caches.
-  const bool around = vectors_ == Vectors::kWide &&
-                      std::int64_t{x1 - x0} * (y1 - y0) * 4 > std::int64_t{16} << 20;
-#endif
-#if defined(__x86_64__)
+  // Each row is made in a line of its own, which stays in the nearest cache while the
+  // window's rows, far bigger than it, take it in wide copies; those of a region of more
+  // than 16 MiB, more than the last cache of most machines holds, go around the caches.
   // Where columns mix, the rows are made as pairs of words per picture column, which
   // the wide vectors permute into place whole.
-  const bool paired = vectors_ == Vectors::kWide && pair_blocks_.fit &&
-                      MixedColumns(x0, x1).first != MixedColumns(x0, x1).second;
+  Copy copy = Copy::kPlain;
+  Making making = Making::kByKind;
+#if defined(__x86_64__)
+  if (vectors_ == Vectors::kWide) {
+    copy = std::int64_t{x1 - x0} * (y1 - y0) * 4 > std::int64_t{16} << 20 ? Copy::kAround
+                                                                           : Copy::kWide;
+    const auto [first, last] = MixedColumns(x0, x1);
+    if (pair_blocks_.fit && first != last) making = Making::kInPairs;
+  }
 #endif
   Tap last;
   for (int y = y0; y < y1; ++y) {
     // Picture rows equal to the rows above them count as those rows, so that every run
-    // of output rows from the same picture content is painted once.
+    // of output rows from the same picture content is made once.
     const Tap& taps = rows_[static_cast<std::size_t>(y)];
     Tap row{repeats_[static_cast<std::size_t>(taps.first)],
             repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
     if (row.first == row.second) row.weight = 0;
     if (row.weight == 0) row.second = row.first;
-    // Each row is made in a line of its own, which stays in the nearest cache while the
-    // window's rows, far bigger than it, take it in wide copies.
-    std::uint32_t* line = line_.data();
-    if (y == y0 || row != last) {
-      last = row;
-#if defined(__x86_64__)
-      if (paired) {
-        PaintPairedRow(line, row, x0, x1);
-      } else
-#endif
-      if (row.weight == 0) {
-        PaintPureRow(line, row.first, x0, x1);
-      } else {
-        PaintBlendedRow(line, row, x0, x1);
-      }
-    }
-#if defined(__x86_64__)
-    if (around) {
-      CopyAround(row_at(y) + x0, line + x0, x1 - x0);
-      continue;
-    }
-    if (vectors_ == Vectors::kWide) {
-      CopyWide(row_at(y) + x0, line + x0, x1 - x0);
-      continue;
-    }
-#endif
-    std::memcpy(row_at(y) + x0, line + x0, static_cast<std::size_t>(x1 - x0) * 4);
+    if (y == y0 || row != last) MakeRow(line_.data(), row, x0, x1, making);
+    last = row;
+    CopyLine(row_at(y) + x0, line_.data() + x0, x1 - x0, copy);
   }
 #if defined(__x86_64__)
-  if (around) _mm_sfence();
+  if (copy == Copy::kAround) _mm_sfence();
 #endif
+}
+
+void FramePainter::CopyLine(std::uint32_t* target, const std::uint32_t* line, int count,
+                            [[maybe_unused]] Copy copy) {
+#if defined(__x86_64__)
+  if (copy == Copy::kAround) {
+    CopyAround(target, line, count);
+    return;
+  }
+  if (copy == Copy::kWide) {
+    CopyWide(target, line, count);
+    return;
+  }
+#endif
+  std::memcpy(target, line, static_cast<std::size_t>(count) * 4);
 }
 
 }  // namespace taverin::host::sdl

@@ -102,6 +102,13 @@ class FramePainter {
   void PaintBlendedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
   // Either, from the row's pairs of words, in the wide vectors.
   void PaintPairedRow(std::uint32_t* target, const Tap& row, int x0, int x1);
+  // Output columns [x0, x1) of the row in the measure of `row`: in pairs, or as pure or
+  // blended.
+  enum class Making { kInPairs, kByKind };
+  void MakeRow(std::uint32_t* line, const Tap& row, int x0, int x1, Making making);
+  // How a made line goes to the window's row.
+  enum class Copy { kPlain, kWide, kAround };
+  static void CopyLine(std::uint32_t* target, const std::uint32_t* line, int count, Copy copy);
   // Output columns [x0, x1) of one row, each the word of its first picture column: the
   // whole row but the mixed columns, which the caller paints after.
   void PaintWholeColumns(std::uint32_t* target, const std::uint32_t* words, int x0,
