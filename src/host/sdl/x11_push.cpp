@@ -9,10 +9,11 @@
 namespace taverin::host::sdl {
 namespace {
 
-// The most pixels one push sends in its request: a blink or a step of the board's
-// cursor at common window sizes; larger rectangles, as whole frames, go through SDL's
-// shared memory.
-constexpr int kMostPixels = 64 * 1024;
+// The most pixels one push sends in its request (64 KB): a blink at any window size,
+// a step of the board's cursor or a disc up to 1920 by 1080. Larger rectangles, as
+// whole frames, go through SDL's shared memory, which copies nothing through the
+// socket.
+constexpr int kMostPixels = 16 * 1024;
 
 }  // namespace
 
