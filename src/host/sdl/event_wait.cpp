@@ -35,7 +35,6 @@ bool X11Connection::HoldsReadEvents() const {
 #endif
 }
 
-bool X11Connection::Pending() const { return XPending(display_) != 0; }
 bool X11Connection::HasEvents() const {
 #if defined(SDL_VIDEO_DRIVER_X11)
   return XPending(display_) != 0;

@@ -37,7 +37,6 @@ class X11Connection {
   // Sends the requests Xlib holds and reads, without waiting, what the server sent:
   // whether events wait in Xlib's queue then.
   bool HasEvents() const;
-  bool Pending() const;
 
  private:
   X11Connection(_XDisplay* display, int descriptor) : display_(display), descriptor_(descriptor) {}

@@ -24,9 +24,9 @@ class WindowHost final : public LiveHost {
   // Also shows the picture when the window needs it drawn again.
   bool Sleep(std::optional<Moment> until) override;
   // On X11, before a sleep: takes the events when Xlib reads some from the connection
-  // or SDL holds some, until none is left, else leaves SDL's event pump alone: its
-  // other work (keeping the screen saver off, a change of focus that waits a moment)
-  // waits at most kPumpInterval from `now`.
+  // or SDL holds some, until none is left. Else it leaves SDL's event pump alone for up
+  // to kPumpInterval after its last run; the pump's other work (keeping the screen
+  // saver off, a change of focus that waits a moment) is done at the next sleep after.
   bool TakeWaitingEvents(Moment now);
   // Whether Xlib or SDL holds events already read from the X connection or made
   // without it; asks nothing of the server.
@@ -46,11 +46,11 @@ class WindowHost final : public LiveHost {
   Presenter presenter_;
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
-  // When TakeWaitingEvents last ran SDL's event pump.
   static constexpr Moment kPumpInterval = kMomentsPerSecond;
-  Moment pumped_ = 0;
   // The most times TakeWaitingEvents takes events that handling events made.
   static constexpr int kMostPasses = 8;
+  // When TakeWaitingEvents last ran SDL's event pump.
+  Moment pumped_ = 0;
 };
 
 }  // namespace taverin::host::sdl
