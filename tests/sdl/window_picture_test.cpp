@@ -151,6 +151,9 @@ TEST_P(WindowPicture, IsExactlyThePaintedPicture) {
   const auto window = session_->FindTaverin(10s);
   ASSERT_TRUE(window) << "the window was not mapped";
   session_->Focus(*window);
+  // The keys come after a few blinks at the video prompt, which the next screens must
+  // paint over as exactly.
+  std::this_thread::sleep_for(700ms);
   for (const auto& [name, keysym] : c.keys) {
     session_->Tap(keysym);
     std::this_thread::sleep_for(60ms);
