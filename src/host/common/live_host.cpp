@@ -34,10 +34,14 @@ void LiveHost::AfterPoll(bool idle) {
   if (idle) Sleep(std::nullopt);
 }
 
-std::optional<Moment> LiveHost::WakeAt(Moment now, std::optional<Moment> until) const {
-  if (!CursorBlinks()) return until;
-  const Moment blink = start_ + NextBlinkAfter(now - start_);
-  return until ? std::min(*until, blink) : blink;
+std::optional<Moment> LiveHost::SleepLength(Moment now, std::optional<Moment> until) const {
+  std::optional<Moment> wake = until;
+  if (CursorBlinks()) {
+    const Moment blink = start_ + NextBlinkAfter(now - start_);
+    wake = until ? std::min(*until, blink) : blink;
+  }
+  if (!wake) return std::nullopt;
+  return std::max<Moment>(*wake - now, 0);
 }
 
 bool LiveHost::CursorBlinks() const {

@@ -25,7 +25,7 @@ class LiveHost : public Host {
   // Takes every waiting event; true when a key or pointer press was queued.
   virtual bool TakeEvents() = 0;
   // Shows the picture if it changed, then sleeps until an event arrives, `until`
-  // passes or the cursor's next blink falls due (see WakeAt), and takes the events;
+  // passes or the cursor's next blink falls due (see SleepLength), and takes the events;
   // true when a key or pointer press was queued.
   virtual bool Sleep(std::optional<Moment> until) = 0;
   // Shows the display, the text cursor on or off.
@@ -35,9 +35,10 @@ class LiveHost : public Host {
   // phase at `now` did, or when shown_ was cleared (the output lost the picture).
   void PresentIfDue(Moment now);
 
-  // When a sleep begun at `now` must end: at `until`, or sooner at the cursor's next
-  // blink while it blinks; empty for a sleep until the next event.
-  std::optional<Moment> WakeAt(Moment now, std::optional<Moment> until) const;
+  // How long a sleep begun at `now` may last, never less than 0: until `until`, or
+  // sooner until the cursor's next blink while it blinks; empty for a sleep until the
+  // next event.
+  std::optional<Moment> SleepLength(Moment now, std::optional<Moment> until) const;
   bool CursorBlinks() const;
   bool CursorOn(Moment now) const;
 

@@ -29,12 +29,10 @@ bool WindowHost::TakeEvents() {
 bool WindowHost::Sleep(std::optional<Moment> until) {
   const Moment now = Now();
   PresentIfDue(now);
-  const std::optional<Moment> deadline = WakeAt(now, until);
+  const std::optional<Moment> length = SleepLength(now, until);
   int timeout_ms = -1;  // without a deadline, until the next event
-  if (deadline) {
-    const Moment left = *deadline - now;
-    const Moment ms = left <= 0 ? 0 : (left + kMomentsPerMillisecond - 1) /
-                                          kMomentsPerMillisecond;
+  if (length) {
+    const Moment ms = (*length + kMomentsPerMillisecond - 1) / kMomentsPerMillisecond;
     timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
   }
   if (x11_connection_) {

@@ -46,11 +46,10 @@ bool PageHost::TakeEvents() {
 bool PageHost::Sleep(std::optional<Moment> until) {
   const Moment now = Now();
   PresentIfDue(now);
-  const std::optional<Moment> deadline = WakeAt(now, until);
+  const std::optional<Moment> length = SleepLength(now, until);
   double milliseconds = -1;  // without a deadline, until the next event
-  if (deadline) {
-    const Moment left = std::max<Moment>(*deadline - now, 0);
-    milliseconds = static_cast<double>(left) / static_cast<double>(kMomentsPerMillisecond);
+  if (length) {
+    milliseconds = static_cast<double>(*length) / static_cast<double>(kMomentsPerMillisecond);
   }
   taverin_page_sleep(milliseconds);
   return TakeEvents();
