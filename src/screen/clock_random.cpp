@@ -10,8 +10,12 @@ float Screen::ClockSeconds() {
   BeginCall();
   const Moment time_of_day = host_.Now() % kMomentsPerDay;
   const std::int64_t hundredths = time_of_day / kMomentsPerHundredth;
-  // Whole hundredths, then one division in single precision, as the PC computes it.
-  return static_cast<float>(hundredths) / 100.0f;
+  // Whole hundredths (fewer than 2^24, so exact as a float), then one division in single
+  // precision, as the PC computes it. The quotient is rounded to a float through memory:
+  // x87 registers would hand it on with 64 bits of mantissa, and the random source,
+  // reseeded from it, would take another seed than on every other machine.
+  const volatile float seconds = static_cast<float>(hundredths) / 100.0f;
+  return seconds;
 }
 
 void Screen::Reseed(double value) {

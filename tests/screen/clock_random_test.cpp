@@ -77,6 +77,23 @@ TEST(ClockSeconds, WholeHundredthsOfTheTimeOfDay) {
   }
 }
 
+// The computer reseeds from the clock widened to double precision: that double is the
+// single-precision value exactly, however wide the registers the division ran in
+// (x87's hold 80 bits). At each of these times the unrounded quotient would give the
+// random source another seed.
+TEST(ClockSeconds, LeavesRoundedToSinglePrecision) {
+  const std::vector<std::pair<std::int64_t, double>> cases = {
+      {1911, 0x1.31c29p+4},      // 00:00:19.11, 19.1100006...
+      {3420003, 0x1.0b301p+15},  // 09:30:00.03, 34200.03125
+      {4529678, 0x1.61e19p+15},  // 12:34:56.78, 45296.78125
+  };
+  for (const auto& [hundredths, seconds] : cases) {
+    FakeRun run(Adapter::kVga, hundredths * kMomentsPerHundredth);
+    const double widened = run.screen.ClockSeconds();
+    EXPECT_EQ(widened, seconds) << hundredths;
+  }
+}
+
 TEST(Ticks, FallOnWholeTicksFromMidnight) {
   EXPECT_EQ(NextTickAfter(0), kMomentsPerTick);
   EXPECT_EQ(NextTickAfter(kMomentsPerTick - 1), kMomentsPerTick);
