@@ -491,10 +491,13 @@ TEST(DrawInTextMode, EveryDrawingOperationFails) {
       {"FloodFill", [](Screen& s) { s.FloodFill(5, 5, 1); }},
       {"ReadPixel", [](Screen& s) { s.ReadPixel(5, 5); }},
   };
-  for (const auto& [place, call] : calls) {
+  // A plain loop variable, not a structured binding: clang 14 cannot capture one in a
+  // lambda (C++20 allows it, clang from version 16).
+  for (const TextModeCall& entry : calls) {
     FakeRun run(Adapter::kVga, 0, {{kMomentsPerSecond, {13, 28}}});
-    EXPECT_EQ(EndStatus([&] { call(run.screen); }), kFailureStatus) << place;
-    EXPECT_EQ(CharRow(run.screen.Shown(), 2), std::string("Illegal function call in ") + place);
+    EXPECT_EQ(EndStatus([&] { entry.call(run.screen); }), kFailureStatus) << entry.place;
+    EXPECT_EQ(CharRow(run.screen.Shown(), 2),
+              std::string("Illegal function call in ") + entry.place);
   }
 }
 
