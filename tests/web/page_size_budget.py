@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The page's size budget: index.html, taverin.js and taverin.wasm, each compressed with
-gzip -9, at most 64 KiB together; and the folder holds nothing else.
+"""The page's size budget: index.html, the program (taverin.js, taverin.wasm), the service
+worker and the manifest, each compressed with gzip -9, at most 64 KiB together; and the
+folder holds nothing else.
 
 usage: page_size_budget.py SITE_FOLDER
 """
@@ -9,7 +10,7 @@ import os
 import sys
 
 BUDGET = 64 * 1024
-FILES = ['index.html', 'taverin.js', 'taverin.wasm']
+FILES = ['index.html', 'taverin.js', 'taverin.wasm', 'sw.js', 'manifest.webmanifest']
 
 
 def main(site):
@@ -23,8 +24,8 @@ def main(site):
             data = f.read()
         packed = len(gzip.compress(data, 9))
         total += packed
-        print('%-13s %7d bytes, %6d gzip' % (name, len(data), packed))
-    print('%-13s %7s        %6d gzip of a budget of %d' % ('together', '', total, BUDGET))
+        print('%-20s %7d bytes, %6d gzip' % (name, len(data), packed))
+    print('%-20s %7s        %6d gzip of a budget of %d' % ('together', '', total, BUDGET))
     if total > BUDGET:
         print('over budget by %d bytes' % (total - BUDGET))
         return 1
