@@ -6,6 +6,7 @@ import base64
 import functools
 import http.server
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -21,6 +22,14 @@ from paletted_png import read_png  # noqa: E402
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
+# A whole two-player game: the moves the comments of a committed fixture name.
+WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'game', 'fixtures',
+                          'two-player-blue-wins.keys')
+# Script tokens as the browser's key and code of the key that types them.
+BROWSER_KEYS = {'Left': ('ArrowLeft', 'ArrowLeft'), 'Right': ('ArrowRight', 'ArrowRight'),
+                'Up': ('ArrowUp', 'ArrowUp'), 'Down': ('ArrowDown', 'ArrowDown'),
+                'Enter': ('Enter', 'Enter'), 'Esc': ('Escape', 'Escape'), 'p': ('p', 'KeyP'),
+                '1': ('1', 'Digit1'), '2': ('2', 'Digit2')}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -94,6 +103,34 @@ class Chromium:
     def quit(self):
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def whole_game():
+    """The fixture's game as (column, row) moves and None for a pass, in order."""
+    actions = []
+    with open(WHOLE_GAME) as f:
+        for line in f:
+            move = re.search(r'# \d+: (?:Blue|Red) at column (\d+), row (\d+)', line)
+            if move:
+                actions.append((int(move.group(1)), int(move.group(2))))
+            elif re.search(r'# \d+: (?:Blue|Red) passes', line):
+                actions.append(None)
+    return actions
+
+
+def walk_tokens(actions):
+    """The keys that play `actions` from the cursor's first square: columns first."""
+    tokens, column, row = [], 5, 5
+    for action in actions:
+        if action is None:
+            tokens.append('p')
+            continue
+        to_column, to_row = action
+        tokens += ['Right' if to_column > column else 'Left'] * abs(to_column - column)
+        tokens += ['Down' if to_row > row else 'Up'] * abs(to_row - row)
+        tokens.append('Enter')
+        column, row = to_column, to_row
+    return tokens
 
 
 def headless_shot(taverin, keys):
@@ -193,8 +230,12 @@ class PageDriving:
         self.settle()
 
     def press_keys(self, *keys):
-        """Key presses dispatched in one go, so the program takes them all in one wake."""
+        """Key presses (browser key, code) dispatched by one script: each reaches the
+        program, which runs to its next wait, before the next."""
         self.driver.execute_script(
             'arguments[0].forEach(function (k) {'
             ' window.dispatchEvent(new KeyboardEvent("keydown", { key: k[0], code: k[1] })); })',
             [list(key) for key in keys])
+
+    def press_tokens(self, tokens):
+        self.press_keys(*(BROWSER_KEYS[token] for token in tokens))

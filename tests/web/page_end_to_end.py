@@ -8,8 +8,6 @@ notice and starts again without a reload.
 
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
 """
-import os
-import re
 import sys
 import unittest
 
@@ -17,47 +15,16 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from chromium_page import Chromium, PageDriving, QuietHandler, headless_shot, read_png, serve, url_of
+from chromium_page import (Chromium, PageDriving, QuietHandler, headless_shot, read_png, serve,
+                           url_of, walk_tokens, whole_game)
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
-# A whole two-player game: the moves the comments of a committed fixture name.
-WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'game', 'fixtures',
-                          'two-player-blue-wins.keys')
-
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
 # right of the cursor, Red the one above Blue's first disc.
 OPENING = [('2', '2'), ('2', '2'),
            (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
            (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
            (Keys.ENTER, 'Enter')]
-
-
-def whole_game():
-    """The fixture's game as (column, row) moves and None for a pass, in order."""
-    actions = []
-    with open(WHOLE_GAME) as f:
-        for line in f:
-            move = re.search(r'# \d+: (?:Blue|Red) at column (\d+), row (\d+)', line)
-            if move:
-                actions.append((int(move.group(1)), int(move.group(2))))
-            elif re.search(r'# \d+: (?:Blue|Red) passes', line):
-                actions.append(None)
-    return actions
-
-
-def walk_tokens(actions):
-    """The keys that play `actions` from the cursor's first square: columns first."""
-    tokens, column, row = [], 5, 5
-    for action in actions:
-        if action is None:
-            tokens.append('p')
-            continue
-        to_column, to_row = action
-        tokens += ['Right' if to_column > column else 'Left'] * abs(to_column - column)
-        tokens += ['Down' if to_row > row else 'Up'] * abs(to_row - row)
-        tokens.append('Enter')
-        column, row = to_column, to_row
-    return tokens
 
 
 class PageTest(PageDriving, unittest.TestCase):
