@@ -239,3 +239,19 @@ class PageDriving:
 
     def press_tokens(self, tokens):
         self.press_keys(*(BROWSER_KEYS[token] for token in tokens))
+
+
+class SharedChromium(PageDriving):
+    """A test case whose tests share one server of its SITE and one Chromium."""
+    SITE = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(cls.SITE)
+        cls.chromium = Chromium()
+        cls.driver = cls.chromium.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chromium.quit()
+        stop(cls.server)

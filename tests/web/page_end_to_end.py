@@ -15,8 +15,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from chromium_page import (Chromium, PageDriving, QuietHandler, headless_shot, read_png, serve,
-                           url_of, walk_tokens, whole_game)
+from chromium_page import (QuietHandler, SharedChromium, headless_shot, read_png, url_of,
+                           walk_tokens, whole_game)
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
@@ -27,19 +27,8 @@ OPENING = [('2', '2'), ('2', '2'),
            (Keys.ENTER, 'Enter')]
 
 
-class PageTest(PageDriving, unittest.TestCase):
-    TAVERIN = TAVERIN
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = serve(SITE)
-        cls.chromium = Chromium()
-        cls.driver = cls.chromium.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.chromium.quit()
-        cls.server.shutdown()
+class PageTest(SharedChromium, unittest.TestCase):
+    SITE, TAVERIN = SITE, TAVERIN
 
     def type_keys(self, keys):
         for key in keys:

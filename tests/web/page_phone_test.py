@@ -10,7 +10,7 @@ import sys
 import time
 import unittest
 
-from chromium_page import Chromium, PageDriving, serve, url_of, walk_tokens, whole_game
+from chromium_page import SharedChromium, url_of, walk_tokens, whole_game
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
 TOUCH_TARGET = 44  # CSS pixels, the least a finger hits reliably
@@ -30,19 +30,8 @@ REPLAY_Y = (14 * 8 + 4, 24 * 8 + 4)  # the Y of "ANOTHER GAME [Y/N]", row 25
 REPLAY_N = (16 * 8 + 4, 24 * 8 + 4)
 
 
-class PhoneTest(PageDriving, unittest.TestCase):
-    TAVERIN = TAVERIN
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = serve(SITE)
-        cls.chromium = Chromium()
-        cls.driver = cls.chromium.driver
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.chromium.quit()
-        cls.server.shutdown()
+class PhoneTest(SharedChromium, unittest.TestCase):
+    SITE, TAVERIN = SITE, TAVERIN
 
     def emulate(self, width, height, touch=True):
         """The page at this size (CSS pixels), as a phone (touch, 2 device pixels per CSS
