@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Opens the real window on an X server of its own and checks what a desktop matches it
 # by: WM_CLASS is the desktop entry's StartupWMClass, and _NET_WM_ICON holds the
-# pixels of the 64 by 64 icon the build drew. Fails when Xvfb, xdotool or xprop is
+# pixels of the 64 by 64 icon. Fails when Xvfb, xdotool or xprop is
 # missing. Usage: window_identity.sh TAVERIN DESKTOP_ENTRY ICON_64_PNG
 set -euo pipefail
 taverin=${1:?} desktop=${2:?} icon=${3:?}

@@ -1,6 +1,7 @@
-// Draws the program's icons at build time: runs the game headless on a script that
-// shows the starting board, shoots the screen, and scales the board's middle four
-// squares to the icon sizes, as PNGs for the desktop and as pixels for the window.
+// Draws the program's icons, which are committed: runs the game headless on a script
+// that shows the starting board, shoots the screen, and scales the board's middle four
+// squares to the icon sizes, as PNGs for the desktop and the page and as pixels for
+// the window.
 #include <png.h>
 
 #include <cmath>
@@ -116,7 +117,6 @@ Picture Resample(const Picture& source, int size) {
 }
 
 void WritePng(const Picture& picture, const fs::path& path) {
-  fs::create_directories(path.parent_path());
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = picture.width;
@@ -143,22 +143,23 @@ void WriteWindowIcon(const Picture& picture, const fs::path& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 5) Fail("usage: draw_icons SCRIPT OUTPUT_FOLDER APP_ID SIZE...");
+  if (argc < 4) Fail("usage: draw_icons SCRIPT OUTPUT_FOLDER SIZE...");
   const fs::path script = argv[1];
   const fs::path output = argv[2];
-  const std::string app_id = argv[3];
   std::vector<int> sizes;
-  for (int i = 4; i < argc; ++i) {
+  for (int i = 3; i < argc; ++i) {
     const int size = std::atoi(argv[i]);
     if (size < 1 || size > 1024) Fail(std::string("not an icon size: ") + argv[i]);
     sizes.push_back(size);
   }
   fs::create_directories(output);
-  const Picture board = ReadRgba(ShootScript(script, output));
+  // The shot goes away once read, so that the output holds only the icons.
+  const fs::path shot = ShootScript(script, output);
+  const Picture board = ReadRgba(shot);
+  fs::remove(shot);
   if (board.width != 320 || board.height != 200) Fail("the icon script ended off the board");
   for (const int size : sizes) {
-    const std::string folder = std::to_string(size) + "x" + std::to_string(size);
-    WritePng(Resample(board, size), output / "hicolor" / folder / "apps" / (app_id + ".png"));
+    WritePng(Resample(board, size), output / ("taverin-" + std::to_string(size) + ".png"));
   }
   WriteWindowIcon(Resample(board, kWindowIconSize), output / "window_icon.inc");
   return 0;

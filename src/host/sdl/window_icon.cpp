@@ -1,4 +1,4 @@
-// The window's icon pixels, compiled in from what draw_icons wrote at build time.
+// The window's icon pixels, compiled in from what draw_icons drew (data/icons).
 #include "host/sdl/window_icon.h"
 
 #include "window_icon.inc"

@@ -1,4 +1,4 @@
-// The window's icon: the picture of the program's desktop icons, drawn at build time.
+// The window's icon: the picture of the program's desktop icons.
 #pragma once
 
 #include <cstdint>
