@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Prints the page's figures, measured in headless Chromium on loopback: the sizes of its
-files (raw and gzip -9), navigation to the first frame (median of 10 loads with the
+files (raw and gzip -9; what a visit loads, then the icon for installing it), navigation to the first frame (median of 10 loads with the
 browser's cache and the service worker bypassed, and of 10 loads from the service
 worker's cache), and the CPU of the page's renderer process while the program waits for
 a key, at the video prompt (cursor blinking) and in the play loop.
@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 from chromium_page import Chromium, serve  # noqa: E402
-from page_size_budget import FILES  # noqa: E402
+from page_size_budget import APP_ICONS, FILES  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
@@ -33,15 +33,16 @@ def site_folder():
 
 
 def print_sizes(site):
-    total_raw = total_gzip = 0
-    for name in FILES:
-        with open(os.path.join(site, name), 'rb') as f:
-            data = f.read()
-        packed = len(gzip.compress(data, 9))
-        total_raw += len(data)
-        total_gzip += packed
-        print('  %-20s %7d bytes, %6d gzip' % (name, len(data), packed))
-    print('  %-20s %7d bytes, %6d gzip' % ('together', total_raw, total_gzip))
+    for names, what in ((FILES, 'together'), (APP_ICONS, "the install's icon")):
+        total_raw = total_gzip = 0
+        for name in names:
+            with open(os.path.join(site, name), 'rb') as f:
+                data = f.read()
+            packed = len(gzip.compress(data, 9))
+            total_raw += len(data)
+            total_gzip += packed
+            print('  %-20s %7d bytes, %6d gzip' % (name, len(data), packed))
+        print('  %-20s %7d bytes, %6d gzip' % (what, total_raw, total_gzip))
 
 
 def descendants(pid):

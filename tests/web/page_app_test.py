@@ -92,13 +92,25 @@ class AppTest(PageDriving, unittest.TestCase):
         self.assertTrue(data['orientation'].startswith('landscape'))
         self.assertEqual((data['theme_color'], data['background_color']), ('#000000', '#000000'))
         self.assertEqual((data['start_url'], data['scope']), ('./', './'))
-        # Every icon is a PNG of the size it names, and the service worker keeps it.
-        with open(os.path.join(self.site, 'sw.js')) as f:
-            kept = f.read()
-        for icon in data.get('icons', []):
+        # The icons: PNGs of the sizes they name, the two sizes an app needs among them.
+        sizes = []
+        for icon in data['icons']:
             with open(os.path.join(self.site, icon['src']), 'rb') as f:
                 self.assertEqual('%dx%d' % png_size(f.read()), icon['sizes'], icon['src'])
-            self.assertIn("'%s'" % icon['src'], kept)
+            self.assertEqual(icon['type'], 'image/png')
+            sizes.append(icon['sizes'])
+        self.assertLessEqual({'192x192', '512x512'}, set(sizes))
+        # The favicon is the game's 32 pixel icon, which the service worker keeps.
+        favicon = self.page('(function (l) { return [l.getAttribute("href"), l.sizes.value]; })'
+                            '(document.querySelector("link[rel=icon]"))')
+        with open(os.path.join(self.site, favicon[0]), 'rb') as f:
+            self.assertEqual('%dx%d' % png_size(f.read()), favicon[1])
+        with open(os.path.join(self.site, 'sw.js')) as f:
+            self.assertIn("'%s'" % favicon[0], f.read())
+        # Chromium finds nothing that keeps it from installing the page.
+        self.wait_for('navigator.serviceWorker.controller !== null', 'the service worker')
+        errors = self.driver.execute_cdp_cmd('Page.getInstallabilityErrors', {})
+        self.assertEqual(errors['installabilityErrors'], [])
         description = self.page('document.querySelector("meta[name=description]").content')
         self.assertIn('10 by 10 squares', description)
 
@@ -106,7 +118,8 @@ class AppTest(PageDriving, unittest.TestCase):
         self.load(url_of(self.server))
         kept = self.wait_for_cache(cache_name(self.site))
         self.assertEqual(kept, sorted(url_of(self.server) + name for name in
-                                      ('', 'taverin.js', 'taverin.wasm', 'manifest.webmanifest')))
+                                      ('', 'taverin.js', 'taverin.wasm', 'manifest.webmanifest',
+                                       'taverin-32.png', 'taverin-192.png')))
         stop(self.server)  # the network is gone: nothing answers on the port any more
         self.load(self.driver.current_url)
         self.press_tokens(OPENING)

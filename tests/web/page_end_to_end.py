@@ -8,6 +8,7 @@ notice and starts again without a reload.
 
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
 """
+import os
 import sys
 import unittest
 
@@ -45,10 +46,12 @@ class PageTest(SharedChromium, unittest.TestCase):
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
         self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
         # The page and its program, then the service worker, which fetches them again
-        # for its cache, with the manifest.
+        # for its cache with the manifest and icons; all of them files of the folder.
         self.wait_for('navigator.serviceWorker.controller !== null', 'the service worker')
-        self.assertEqual(QuietHandler.requested, {'/', '/taverin.js', '/taverin.wasm', '/sw.js',
-                                                  '/manifest.webmanifest'})
+        self.assertLessEqual({'/', '/taverin.js', '/taverin.wasm', '/sw.js', '/manifest.webmanifest'},
+                             QuietHandler.requested)
+        self.assertLessEqual(QuietHandler.requested,
+                             {'/'} | {'/' + name for name in os.listdir(SITE)} - {'/index.html'})
         self.type_keys(key for key, _ in OPENING)
 
         self.assert_shows_headless([token for _, token in OPENING])
