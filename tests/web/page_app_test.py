@@ -144,11 +144,17 @@ class AppTest(PageDriving, unittest.TestCase):
         new = cache_name(self.site)
         self.assertNotEqual(new, old)
         # The next visit still runs the old build, from its cache, while the new worker
-        # takes the new files; the visit after runs the new build.
+        # takes the new files; "Play again" then starts the new build.
         self.load(self.driver.current_url)
         self.wait_for_cache(new)
-        self.load(self.driver.current_url)
-        self.assertIn('another build', self.page('document.head.innerHTML'))
+        self.assertNotIn('another build', self.page('document.head.innerHTML'))
+        self.wait_for('Module.page.updated', 'the page to learn of the new build')
+        self.press_keys(('2', 'Digit2'), ('2', 'Digit2'), ('q', 'KeyQ'))
+        self.wait_for('!Module.page.running', 'the program to end')
+        self.driver.find_element('id', 'again').click()
+        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
+                      ' Module.page.running && Module.page.frames > 0', 'the new build')
+        self.settle()
         self.press_tokens(OPENING)
         self.settle()
         self.assert_shows_headless(OPENING)
