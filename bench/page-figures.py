@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 """Prints the page's figures, measured in headless Chromium on loopback: the sizes of its
-three files (raw and gzip -9), navigation to the first frame (median of 10 loads, cache
-off), and the CPU of the page's renderer process while the program waits for a key, at
-the video prompt (cursor blinking) and in the play loop.
+files (raw and gzip -9; what a visit loads, then the icon for installing it), navigation to the first frame (median of 10 loads with the
+browser's cache and the service worker bypassed, and of 10 loads from the service
+worker's cache), and the CPU of the page's renderer process while the program waits for
+a key, at the video prompt (cursor blinking) and in the play loop.
 
 usage: bench/page-figures.py [SITE_FOLDER]     (default: what scripts/web builds)
 """
@@ -15,6 +16,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
 from chromium_page import Chromium, serve  # noqa: E402
+from page_size_budget import APP_ICONS, FILES  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
@@ -31,15 +33,16 @@ def site_folder():
 
 
 def print_sizes(site):
-    total_raw = total_gzip = 0
-    for name in ('index.html', 'taverin.js', 'taverin.wasm'):
-        with open(os.path.join(site, name), 'rb') as f:
-            data = f.read()
-        packed = len(gzip.compress(data, 9))
-        total_raw += len(data)
-        total_gzip += packed
-        print('  %-13s %7d bytes, %6d gzip' % (name, len(data), packed))
-    print('  %-13s %7d bytes, %6d gzip' % ('together', total_raw, total_gzip))
+    for names, what in ((FILES, 'together'), (APP_ICONS, "the install's icon")):
+        total_raw = total_gzip = 0
+        for name in names:
+            with open(os.path.join(site, name), 'rb') as f:
+                data = f.read()
+            packed = len(gzip.compress(data, 9))
+            total_raw += len(data)
+            total_gzip += packed
+            print('  %-20s %7d bytes, %6d gzip' % (name, len(data), packed))
+        print('  %-20s %7d bytes, %6d gzip' % (what, total_raw, total_gzip))
 
 
 def descendants(pid):
@@ -88,6 +91,27 @@ def idle_cpu(chromium):
     return 100 * (cpu_seconds(pids) - before) / (time.monotonic() - start), len(pids)
 
 
+def wait_until(driver, expression, seconds=10):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script('return ' + expression)
+        if value:
+            return value
+        time.sleep(0.01)
+    return None
+
+
+def print_first_frames(driver, url, how):
+    firsts = []
+    for _ in range(LOADS):
+        driver.get(url)
+        first = wait_until(driver, 'window.Module && Module.page.firstFrame')
+        if first:
+            firsts.append(first)
+    print('  navigation to first frame %s: median %.0f ms of %d loads (%.0f to %.0f)' % (
+        how, statistics.median(firsts), len(firsts), min(firsts), max(firsts)))
+
+
 def main():
     site = site_folder()
     print('taverin page figures (%d cores, %s)' % (os.cpu_count(), site))
@@ -97,19 +121,14 @@ def main():
     driver = chromium.driver
     url = 'http://127.0.0.1:%d/' % server.server_address[1]
     try:
+        driver.execute_cdp_cmd('Network.enable', {})
         driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
-        firsts = []
-        for _ in range(LOADS):
-            driver.get(url)
-            deadline = time.monotonic() + 10
-            while time.monotonic() < deadline:
-                first = driver.execute_script('return window.Module && Module.page.firstFrame')
-                if first:
-                    firsts.append(first)
-                    break
-                time.sleep(0.01)
-        print('  navigation to first frame: median %.0f ms of %d loads (%.0f to %.0f)' % (
-            statistics.median(firsts), len(firsts), min(firsts), max(firsts)))
+        driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
+        print_first_frames(driver, url, 'from the network, cache off')
+        driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': False})
+        driver.get(url)
+        wait_until(driver, 'navigator.serviceWorker.controller !== null')
+        print_first_frames(driver, url, "from the service worker's cache")
         cpu, renderers = idle_cpu(chromium)
         print('  renderer CPU at the video prompt (cursor blinking): %.2f%% of one core over %d s (%d renderer)' % (
             cpu, IDLE_SECONDS, renderers))

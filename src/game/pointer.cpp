@@ -1,4 +1,4 @@
-// SteerPointer: where a pointer press falls, and the next key toward it.
+// PointerSteering: where a pointer press falls, and the next key toward it.
 #include "game/pointer.h"
 
 #include <optional>
@@ -20,9 +20,15 @@ using screen::Steer;
 struct Square {
   int column;
   int row;
+  bool operator==(const Square&) const = default;
 };
 
 constexpr int kCell = 8;
+// A legend line, "P"ass or "Q"uit, is six cells wide.
+constexpr int kLegendWidth = 6;
+// The answers of the replay prompt "ANOTHER GAME [Y/N] ", which starts at kReplayCell.
+constexpr std::string_view kReplayChoices = "[Y/N]";
+constexpr int kReplayChoicesColumn = kReplayCell.column + 13;
 
 Steer Press(KeyPress press) { return Steer{Steer::Kind::kPress, press}; }
 Steer LastPress(KeyPress press) { return Steer{Steer::Kind::kLastPress, press}; }
@@ -79,14 +85,37 @@ std::optional<Square> CursorSquare(const screen::Display& display) {
   return std::nullopt;
 }
 
-Steer TowardSquare(const screen::Display& display, Square target) {
-  const std::optional<Square> cursor = CursorSquare(display);
-  if (!cursor) return Done();
-  if (cursor->column < target.column) return Press(PressOf(Key::kRight));
-  if (cursor->column > target.column) return Press(PressOf(Key::kLeft));
-  if (cursor->row < target.row) return Press(PressOf(Key::kDown));
-  if (cursor->row > target.row) return Press(PressOf(Key::kUp));
-  return LastPress(PressOf(Key::kEnter));
+// "[Y" answers the replay prompt with Y and "N]" with N, while the prompt shows.
+std::optional<char> ReplayAnswerAt(const screen::Display& display, int x, int y) {
+  const TextCell choices{.row = kReplayCell.row, .column = kReplayChoicesColumn};
+  const bool yes = InCells(x, y, choices, 2);
+  const bool no = InCells(x, y, {.row = choices.row, .column = choices.column + 3}, 2);
+  if (!yes && !no) return std::nullopt;
+  for (std::size_t i = 0; i < kReplayChoices.size(); ++i) {
+    if (!CellShows(display, choices.row, choices.column + static_cast<int>(i),
+                   kReplayChoices[i])) {
+      return std::nullopt;
+    }
+  }
+  return yes ? 'y' : 'n';
+}
+
+// Whether the square shows a disc at the probe point the move rules read.
+bool HoldsDisc(const screen::Display& display, Square square) {
+  return PixelAt(display, LeftEdge(square.column) + kProbeDx,
+                 TopEdge(square.row) + kRowProbeDy) != kEmpty;
+}
+
+int DiscsOnBoard(const screen::Display& display) {
+  int discs = 0;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kColumns; ++column) discs += HoldsDisc(display, {column, row});
+  }
+  return discs;
+}
+
+int SideToMove(const screen::Display& display) {
+  return PixelAt(display, kIndicatorX, kIndicatorY);
 }
 
 // The start-up screen's choices, "1. EGA" and "2. VGA": a row that begins with a digit
@@ -103,7 +132,12 @@ Steer SteerTextScreen(const screen::Display& display, int y) {
 
 }  // namespace
 
-Steer SteerPointer(const screen::Display& display, int x, int y) {
+Steer PointerSteering::operator()(const screen::Display& display, int x, int y) {
+  const std::optional<Square> target =
+      display.IsGraphics() ? SquareAt(x, y) : std::optional<Square>{};
+  // A press anywhere else ends what the last Enter means for the next one.
+  if (entered_ && target != Square{entered_->column, entered_->row}) entered_.reset();
+
   if (!display.IsGraphics()) return SteerTextScreen(display, y);
   if (x < 0 || y < 0 || x >= screen::kWidth || y >= screen::kHeight) return Done();
 
@@ -116,6 +150,10 @@ Steer SteerPointer(const screen::Display& display, int x, int y) {
       CellShows(display, kChoiceTwoCell.row, kChoiceTwoCell.column, '2')) {
     return LastPress(Typing('2'));
   }
+  // The replay prompt after the final score: "[Y" and "N]" answer it.
+  if (const std::optional<char> answer = ReplayAnswerAt(display, x, y)) {
+    return LastPress(Typing(*answer));
+  }
   // The legend stands while a game is played; the final score takes it away.
   const bool playing = CellShows(display, kPassLegendCell.row, kPassLegendCell.column + 1, 'P');
   if (!playing) return Done();
@@ -124,9 +162,24 @@ Steer SteerPointer(const screen::Display& display, int x, int y) {
       CellShows(display, kComputerCell.row, kComputerCell.column + 2, 'P')) {
     return Hold();
   }
-  if (InCells(x, y, kPassLegendCell, 6)) return LastPress(Typing('p'));
-  if (const std::optional<Square> target = SquareAt(x, y)) return TowardSquare(display, *target);
-  return Done();
+  if (InCells(x, y, kPassLegendCell, kLegendWidth)) return LastPress(Typing('p'));
+  if (InCells(x, y, kQuitLegendCell, kLegendWidth)) return LastPress(Typing('q'));
+  if (!target) return Done();
+
+  const std::optional<Square> cursor = CursorSquare(display);
+  if (!cursor) return Done();
+  if (cursor->column < target->column) return Press(PressOf(Key::kRight));
+  if (cursor->column > target->column) return Press(PressOf(Key::kLeft));
+  if (cursor->row < target->row) return Press(PressOf(Key::kDown));
+  if (cursor->row > target->row) return Press(PressOf(Key::kUp));
+  const int side = SideToMove(display);
+  const int discs = DiscsOnBoard(display);
+  if (entered_ && (HoldsDisc(display, *target) ||
+                   (entered_->side == side && entered_->discs == discs))) {
+    return Done();
+  }
+  entered_ = Entered{target->column, target->row, side, discs};
+  return LastPress(PressOf(Key::kEnter));
 }
 
 }  // namespace taverin::game

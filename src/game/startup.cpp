@@ -26,7 +26,7 @@ void StartUp(screen::Screen& screen) {
 void StartUp(Game& game) {
   screen::Screen& screen = game.screen;
   // Clicks and taps reach the game as the keys they stand for.
-  screen.SetSteering(SteerPointer);
+  screen.SetSteering(PointerSteering{});
   screen.ClearScreen();
   screen.PrintLine(kBanner);
   screen.PrintLine("");

@@ -1,12 +1,16 @@
-// Pointer presses as keys: taps on squares, on the legend and on the prompts, steered
-// by the picture one key at a time; and how the layer asks the steering for keys.
+// Pointer presses as keys: taps on squares, on the legends and on the prompts, steered
+// by the picture one key at a time, a double tap that makes one move; and how the
+// layer asks the steering for keys.
 #include "game/pointer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "game/final_score.h"
 #include "game/key_texts.h"
 #include "game/panel.h"
 #include "game/play_loop.h"
@@ -16,8 +20,14 @@ namespace taverin::game::testing {
 namespace {
 
 using screen::Steer;
+using taverin::testing::RowText;
 
 constexpr Moment kLater = 10'000 * kMs;
+
+// One answer of a fresh steering, which remembers no Enter.
+Steer SteerOnce(const screen::Display& display, int x, int y) {
+  return PointerSteering{}(display, x, y);
+}
 
 // The centre pixel of square (column, row).
 int CentreX(int column) { return LeftEdge(column) + kSquareWidth / 2; }
@@ -53,6 +63,8 @@ const TapCase kTapCases[] = {
     {"LastPixelOfTheBoard", kBoardRight - 1, kBoardBottom - 1, kStartPosition, 10, 10, kBlue},
     {"PassLegendPasses", CellX(kPassLegendCell.column + 4), CellY(kPassLegendCell.row),
      kStartPosition, 5, 5, kRed},
+    {"PassLegendLastCell", CellX(kPassLegendCell.column + 5), CellY(kPassLegendCell.row),
+     kStartPosition, 5, 5, kRed},
     {"OutsideTheBoardNothing", kBoardRight, CentreY(5), kStartPosition, 5, 5, kBlue},
     {"TitleNothing", CellX(kTitleCell.column), CellY(kTitleCell.row), kStartPosition, 5, 5,
      kBlue},
@@ -64,7 +76,7 @@ class Taps : public ::testing::TestWithParam<TapCase> {};
 TEST_P(Taps, PlayAsTheKeysWould) {
   const TapCase& c = GetParam();
   GameRig rig;
-  rig.screen.SetSteering(SteerPointer);
+  rig.screen.SetSteering(PointerSteering{});
   StartGame(rig, 2);
   rig.screen.KeyInput().Point(c.x, c.y);
   rig.host.Type({Char('q')}, kLater);
@@ -78,11 +90,141 @@ TEST_P(Taps, PlayAsTheKeysWould) {
 INSTANTIATE_TEST_SUITE_P(Pointer, Taps, ::testing::ValuesIn(kTapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(Pointer, QuitLegendEndsTheProgramAtOnce) {
+  GameRig rig;
+  rig.screen.SetSteering(PointerSteering{});
+  StartGame(rig, 2);
+  rig.screen.KeyInput().Point(CellX(kQuitLegendCell.column + 1), CellY(kQuitLegendCell.row));
+  rig.host.Type({Char('z')}, kLater);
+  EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+  EXPECT_TRUE(rig.host.KeysLeft());  // the tap's Q ended it, long before the z was due
+}
+
+// What one run of the play loop left: the position, the cursor's square, the side to
+// move, and the panel's message rows at every pause (a refused move's message stands
+// through one).
+struct Played {
+  Position position;
+  int cursor_x;
+  int cursor_y;
+  int to_move;
+  std::vector<std::string> paused_messages;
+  bool operator==(const Played&) const = default;
+};
+
+void PrintTo(const Played& p, std::ostream* out) {
+  for (const std::string& row : p.position) *out << row << '/';
+  *out << " cursor " << p.cursor_x << ',' << p.cursor_y << " to move " << p.to_move;
+  for (const std::string& message : p.paused_messages) *out << " [" << message << ']';
+}
+
+// Points at (x, y) once the clock has reached `at`. The rig's host skips idle polls to
+// the next key, so a key that the play loop drops (Z) is typed then to stop there.
+void PointAt(GameRig& rig, Moment at, int x, int y) {
+  rig.host.PressAt(at, Char('z'));
+  rig.host.OnPoll([&rig, at, x, y, sent = false]() mutable {
+    if (sent || rig.host.Now() < at) return;
+    sent = true;
+    rig.screen.KeyInput().Point(x, y);
+  });
+}
+
+// Taps (x, y) at the play loop's start and, when `again_after` is set, again that much
+// later; Q comes long after.
+Played PlayTaps(int players, int x, int y, std::optional<Moment> again_after) {
+  GameRig rig;
+  rig.screen.SetSteering(PointerSteering{});
+  StartGame(rig, players);
+  rig.host.RecordPauses(true);
+  const Moment start = rig.host.Now();
+  if (again_after) {
+    PointAt(rig, start + *again_after, x, y);
+  } else {
+    rig.host.PressAt(start + 1, Char('z'));  // the same keys as with a second tap
+  }
+  rig.screen.KeyInput().Point(x, y);
+  rig.host.Type({Char('q')}, kLater);
+  EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+  Played played{ReadPosition(rig.screen.Shown()), rig.game.CursorX1, rig.game.CursorY1,
+                rig.game.CurrentColor, {}};
+  for (const auto& pause : rig.host.Pauses()) {
+    played.paused_messages.push_back(RowText(pause.display, kIllegalCell.row) + '|' +
+                                     RowText(pause.display, kOccupiedCell.row) + '|' +
+                                     RowText(pause.display, kMoveCell.row));
+  }
+  return played;
+}
+
+// A double click or tap: the second press comes during the walk, right after its
+// Enter, or while the computer answers; it gives exactly what one press gives, one
+// move and never "OCCUPIED!" (nor a second "ILLEGAL MOVE!").
+TEST(PointerDoubleTap, GivesWhatOneTapGives) {
+  struct Target {
+    const char* what;
+    int column;
+    int row;
+  };
+  // (7, 5) is Blue's legal square; (7, 6) is refused for Blue.
+  for (const Target& target : {Target{"legal", 7, 5}, Target{"illegal", 7, 6}}) {
+    for (const int players : {1, 2}) {
+      const int x = CentreX(target.column);
+      const int y = CentreY(target.row);
+      const Played once = PlayTaps(players, x, y, std::nullopt);
+      for (const int ms : {1, 2, 3, 4, 5, 8, 30, 400}) {
+        SCOPED_TRACE(std::string(target.what) + ", players " + std::to_string(players) +
+                     ", again after " + std::to_string(ms) + " ms");
+        const Played twice = PlayTaps(players, x, y, ms * kMs);
+        EXPECT_EQ(twice, once);
+        for (const std::string& message : twice.paused_messages) {
+          EXPECT_EQ(message.find("OCCUPIED!"), std::string::npos) << message;
+        }
+      }
+      // One tap's own outcome: Blue's disc (and the computer's answer), or one refusal.
+      int discs = 0;
+      for (const std::string& row : once.position) {
+        discs += static_cast<int>(row.size()) - static_cast<int>(std::count(row.begin(), row.end(), '.'));
+      }
+      if (target.row == 5) {
+        if (players == 2) {
+          EXPECT_EQ(once.position, kAfterBlueAtSevenFive);
+        }
+        EXPECT_EQ(discs, players == 2 ? 5 : 6);
+        EXPECT_TRUE(once.paused_messages.empty());
+      } else {
+        EXPECT_EQ(once.position, kStartPosition);
+        ASSERT_EQ(once.paused_messages.size(), 1U);
+        EXPECT_NE(once.paused_messages[0].find("ILLEGAL"), std::string::npos);
+      }
+    }
+  }
+}
+
+// What the last Enter remembers lasts only while nothing changed: here Blue's tap on
+// (7, 6) is refused, Blue passes by the keyboard, and Red's tap on the same square,
+// the box still on it, plays there.
+TEST(PointerDoubleTap, TheSameSquareAfterATurnChangePlays) {
+  GameRig rig;
+  rig.screen.SetSteering(PointerSteering{});
+  StartGame(rig, 2);
+  const Moment start = rig.host.Now();
+  rig.screen.KeyInput().Point(CentreX(7), CentreY(6));
+  rig.host.PressAt(start + 20 * kMs, Char('p'));
+  PointAt(rig, start + 40 * kMs, CentreX(7), CentreY(6));
+  rig.host.Type({Char('q')}, kLater);
+  EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+  const Position after_red = {
+      "..........", "..........", "..........", "..........", "....BR....",
+      "....RRR...", "..........", "..........", "..........", ".........."};
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), after_red);
+  EXPECT_EQ(rig.game.CurrentColor, kBlue);
+}
+
 // The keys one tap gives, steering from the picture after each of them.
 std::vector<std::string> WalkKeys(GameRig& rig, int x, int y) {
   std::vector<std::string> keys;
+  PointerSteering steering;
   for (int step = 0; step < 30; ++step) {
-    const Steer steer = SteerPointer(rig.screen.Shown(), x, y);
+    const Steer steer = steering(rig.screen.Shown(), x, y);
     if (steer.kind == Steer::Kind::kDone || steer.kind == Steer::Kind::kHold) break;
     const std::string key = screen::KeyText(steer.press);
     keys.push_back(key == kLeftKey    ? "Left"
@@ -116,18 +258,18 @@ TEST(PointerWalk, WaitsWhileTheComputerWorks) {
   GameRig rig;
   StartGame(rig, 1);
   PrintAt(rig.screen, kComputerCell, kYellow, "COMPUTING");
-  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
   PrintAt(rig.screen, kComputerCell, kCyan, "  PASS!  ");
-  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
   Erase(rig.screen, kComputerCell);
-  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kPress);
+  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kPress);
 }
 
 TEST(PointerWalk, NothingOnceTheFinalScoreTookTheLegendAway) {
   GameRig rig;
   StartGame(rig, 2);
   Erase(rig.screen, kPassLegendCell);
-  EXPECT_EQ(SteerPointer(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kDone);
 }
 
 TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
@@ -135,16 +277,16 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
   PrintAt(rig.screen, kChoiceOneCell, kWhite, "1. ONE");
   PrintAt(rig.screen, kChoiceTwoCell, kWhite, "2. TWO");
   const screen::Display& shown = rig.screen.Shown();
-  const Steer one = SteerPointer(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
+  const Steer one = SteerOnce(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
   EXPECT_EQ(one.kind, Steer::Kind::kLastPress);
   EXPECT_EQ(screen::KeyText(one.press), "1");
-  const Steer two = SteerPointer(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
+  const Steer two = SteerOnce(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
   EXPECT_EQ(screen::KeyText(two.press), "2");
   // Beside the choice, or once it is erased, a tap is nothing.
-  EXPECT_EQ(SteerPointer(shown, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
+  EXPECT_EQ(SteerOnce(shown, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
             Steer::Kind::kDone);
   Erase(rig.screen, kChoiceOneCell);
-  EXPECT_EQ(SteerPointer(shown, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
+  EXPECT_EQ(SteerOnce(shown, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
             Steer::Kind::kDone);
 }
 
@@ -154,10 +296,44 @@ TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
   screen.PrintLine("2. VGA");
-  EXPECT_EQ(screen::KeyText(SteerPointer(screen.Shown(), 600, CellY(2)).press), "1");
-  EXPECT_EQ(screen::KeyText(SteerPointer(screen.Shown(), 3, CellY(3)).press), "2");
-  EXPECT_EQ(SteerPointer(screen.Shown(), 3, CellY(1)).kind, Steer::Kind::kDone);
-  EXPECT_EQ(SteerPointer(screen.Shown(), 3, CellY(25) + 8).kind, Steer::Kind::kDone);
+  EXPECT_EQ(screen::KeyText(SteerOnce(screen.Shown(), 600, CellY(2)).press), "1");
+  EXPECT_EQ(screen::KeyText(SteerOnce(screen.Shown(), 3, CellY(3)).press), "2");
+  EXPECT_EQ(SteerOnce(screen.Shown(), 3, CellY(1)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(SteerOnce(screen.Shown(), 3, CellY(25) + 8).kind, Steer::Kind::kDone);
+}
+
+// The replay prompt's "[Y" and "N]" answer it, while it shows.
+TEST(PointerPrompts, TheReplayPromptsYAndNAnswerIt) {
+  GameRig rig;
+  const screen::Display& shown = rig.screen.Shown();
+  const int row = CellY(kReplayCell.row);
+  EXPECT_EQ(SteerOnce(shown, CellX(15), row).kind, Steer::Kind::kDone);
+  MoveTo(rig.screen, kReplayCell);
+  rig.screen.PrintInline("ANOTHER GAME [Y/N] ");
+  struct Answer {
+    int column;
+    const char* key;
+  };
+  for (const Answer& answer : {Answer{14, "y"}, Answer{15, "y"}, Answer{17, "n"}, Answer{18, "n"}}) {
+    const Steer steer = SteerOnce(shown, CellX(answer.column), row);
+    EXPECT_EQ(steer.kind, Steer::Kind::kLastPress) << answer.column;
+    EXPECT_EQ(screen::KeyText(steer.press), answer.key) << answer.column;
+  }
+  for (const int column : {13, 16, 19}) {
+    EXPECT_EQ(SteerOnce(shown, CellX(column), row).kind, Steer::Kind::kDone) << column;
+  }
+  EXPECT_EQ(SteerOnce(shown, CellX(15), CellY(kReplayCell.row - 1)).kind, Steer::Kind::kDone);
+}
+
+// At the end of a game a tap on N ends the program and one on Y starts a new game.
+TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
+  for (const auto& [column, step] : {std::pair{15, Step::kNewGame}, std::pair{17, Step::kExitToSystem}}) {
+    GameRig rig;
+    rig.screen.SetSteering(PointerSteering{});
+    StartGame(rig, 2);
+    rig.screen.KeyInput().Point(CellX(column), CellY(kReplayCell.row));
+    EXPECT_EQ(FinalScore(rig.game), step) << column;
+  }
 }
 
 // The layer: keys come from the steering only while the queue is empty, at most

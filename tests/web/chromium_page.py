@@ -1,41 +1,81 @@
-"""The page in headless Chromium, for its test and its figures: a loopback server of
-the page's folder and a Chromium on a fresh profile, driven by Selenium."""
+"""The page in headless Chromium, for its tests and its figures: a loopback server of
+the page's folder, a Chromium on a fresh profile driven by Selenium, and the ways the
+tests drive the page (waits on the program, its picture, presses of the mouse and of a
+touch screen) and compare it with the headless program."""
+import base64
 import functools
 import http.server
 import os
+import re
 import shutil
+import subprocess
+import sys
 import tempfile
 import threading
+import time
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from paletted_png import read_png  # noqa: E402
+
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
+# A whole two-player game: the moves the comments of a committed fixture name.
+WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'game', 'fixtures',
+                          'two-player-blue-wins.keys')
+# Script tokens as the browser's key and code of the key that types them.
+BROWSER_KEYS = {'Left': ('ArrowLeft', 'ArrowLeft'), 'Right': ('ArrowRight', 'ArrowRight'),
+                'Up': ('ArrowUp', 'ArrowUp'), 'Down': ('ArrowDown', 'ArrowDown'),
+                'Enter': ('Enter', 'Enter'), 'Esc': ('Escape', 'Escape'), 'p': ('p', 'KeyP'),
+                '1': ('1', 'Digit1'), '2': ('2', 'Digit2')}
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    """Serves the folder and notes every path asked for."""
+    """Serves the folder and notes every path asked for. `failing` maps a path to the
+    way its request fails: an HTTP status, or 'drop' for a connection closed unanswered."""
     requested = set()
+    failing = {}
 
     def do_GET(self):
         QuietHandler.requested.add(self.path)
+        failure = self.failing.get(self.path)
+        if failure == 'drop':
+            self.close_connection = True
+            return
+        if failure is not None:
+            self.send_error(failure)
+            return
         super().do_GET()
 
     def log_message(self, *args):
         pass
 
 
-def serve(site):
-    """A server of `site` on 127.0.0.1 at a free port, running in a thread."""
-    handler = functools.partial(QuietHandler, directory=site)
+def serve(site, failing=None):
+    """A server of `site` on 127.0.0.1 at a free port, running in a thread; `failing`
+    as QuietHandler's (a dict the caller may change while the server runs)."""
+    handler_class = type('Handler', (QuietHandler,), {'failing': failing if failing is not None else {}})
+    handler = functools.partial(handler_class, directory=site)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
 
+def stop(server):
+    """Stops the server and closes its socket: its port refuses connections after."""
+    server.shutdown()
+    server.server_close()
+
+
+def url_of(server):
+    return 'http://127.0.0.1:%d/' % server.server_address[1]
+
+
 class Chromium:
-    """Headless Chromium on a new empty profile; quit() removes the profile."""
+    """Headless Chromium on a new empty profile; quit() removes the profile. Its console
+    is kept (console_errors)."""
 
     def __init__(self, width=800, height=700):
         for tool in (CHROMIUM, CHROMEDRIVER):
@@ -52,8 +92,166 @@ class Chromium:
             flags.append('--no-sandbox')  # Chromium's sandbox refuses to run as root
         for flag in flags:
             options.add_argument(flag)
+        options.set_capability('goog:loggingPrefs', {'browser': 'ALL'})
         self.driver = webdriver.Chrome(options=options, service=Service(CHROMEDRIVER))
+
+    def uncaught_errors(self):
+        """The console's entries since the last call that tell of an uncaught exception."""
+        return [entry['message'] for entry in self.driver.get_log('browser')
+                if 'Uncaught' in entry['message']]
 
     def quit(self):
         self.driver.quit()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+
+def whole_game():
+    """The fixture's game as (column, row) moves and None for a pass, in order."""
+    actions = []
+    with open(WHOLE_GAME) as f:
+        for line in f:
+            move = re.search(r'# \d+: (?:Blue|Red) at column (\d+), row (\d+)', line)
+            if move:
+                actions.append((int(move.group(1)), int(move.group(2))))
+            elif re.search(r'# \d+: (?:Blue|Red) passes', line):
+                actions.append(None)
+    return actions
+
+
+def walk_tokens(actions):
+    """The keys that play `actions` from the cursor's first square: columns first."""
+    tokens, column, row = [], 5, 5
+    for action in actions:
+        if action is None:
+            tokens.append('p')
+            continue
+        to_column, to_row = action
+        tokens += ['Right' if to_column > column else 'Left'] * abs(to_column - column)
+        tokens += ['Down' if to_row > row else 'Up'] * abs(to_row - row)
+        tokens.append('Enter')
+        column, row = to_column, to_row
+    return tokens
+
+
+def headless_shot(taverin, keys):
+    """The headless PNG shot after `keys` (script tokens)."""
+    folder = tempfile.mkdtemp(prefix='taverin-page-test-')
+    try:
+        shot = os.path.join(folder, 'shot.png')
+        script = ' '.join(keys) + ' shot:' + shot + '\n'
+        subprocess.run([taverin, '--headless', '-'], input=script.encode(), check=True,
+                       timeout=60)
+        with open(shot, 'rb') as f:
+            return f.read()
+    finally:
+        shutil.rmtree(folder)
+
+
+class PageDriving:
+    """What a unittest.TestCase with `self.driver` (and `TAVERIN`, the program) does with
+    the page."""
+    TAVERIN = None
+
+    def page(self, expression):
+        return self.driver.execute_script('return ' + expression)
+
+    def wait_for(self, expression, what, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            if self.page(expression):
+                return
+            time.sleep(0.02)
+        self.fail('timed out waiting for ' + what)
+
+    def settle(self):
+        """Waits until the program has taken every event and sleeps waiting for more."""
+        self.wait_for('Module.page.events.length === 0 && Module.page.waiting',
+                      'the program to wait for a key')
+
+    def load(self, url):
+        self.driver.get(url)
+        self.wait_for('window.Module && Module.page.running && Module.page.frames > 0',
+                      'the first frame')
+        self.settle()
+
+    def source_picture(self):
+        """The RGB bytes of the page's source picture and its width."""
+        width, data = self.page(
+            '(function () { var s = Module.page.source;'
+            ' var d = s.getContext("2d").getImageData(0, 0, s.width, s.height).data;'
+            ' var t = ""; for (var i = 0; i < d.length; i += 4)'
+            ' t += String.fromCharCode(d[i], d[i + 1], d[i + 2]);'
+            ' return [s.width, btoa(t)]; })()')
+        return width, base64.b64decode(data)
+
+    def assert_shows_headless(self, tokens):
+        width, height, palette, indices = read_png(headless_shot(self.TAVERIN, tokens))
+        shown_width, shown = self.source_picture()
+        self.assertEqual((shown_width, len(shown)), (width, width * height * 3))
+        expected = b''.join(bytes(palette[i]) for i in indices)
+        mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
+        self.assertEqual(mismatched[:10], [], '%d pixels differ' % len(mismatched))
+
+    def client_point(self, x, y):
+        """The page's CSS pixel at the centre of pixel (x, y) of the shown picture."""
+        return self.page(
+            '(function (x, y) { var s = Module.page.shown, c = Module.page.canvas;'
+            ' var b = c.getBoundingClientRect(), ratio = c.width / b.width;'
+            ' return [b.left + (s.x + (x + 0.5) * s.width / s.pictureWidth) / ratio,'
+            '         b.top + (s.y + (y + 0.5) * s.height / 200) / ratio]; })(%d, %d)' % (x, y))
+
+    def centre_of(self, element_id):
+        return self.page('(function (r) { return [r.left + r.width / 2, r.top + r.height / 2]; })'
+                         '(document.getElementById("%s").getBoundingClientRect())' % element_id)
+
+    def click_at(self, client_x, client_y, clicks=1):
+        """Presses of the mouse as the browser's input takes them (DevTools input
+        events: trusted presses and releases), the second of a double click counted so."""
+        for count in range(1, clicks + 1):
+            for kind in ('mousePressed', 'mouseReleased'):
+                self.driver.execute_cdp_cmd('Input.dispatchMouseEvent', {
+                    'type': kind, 'x': client_x, 'y': client_y, 'button': 'left',
+                    'clickCount': count})
+
+    def touch_at(self, client_x, client_y, taps=1, hold=0.0):
+        """Taps of one finger on a touch screen (touch emulation must be on)."""
+        for _ in range(taps):
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+                'type': 'touchStart', 'touchPoints': [{'x': client_x, 'y': client_y}]})
+            if hold:
+                time.sleep(hold)
+            self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+                'type': 'touchEnd', 'touchPoints': []})
+
+    def tap(self, x, y):
+        """A click on the centre of pixel (x, y) of the shown picture; then the program
+        has taken it."""
+        self.click_at(*self.client_point(x, y))
+        self.settle()
+
+    def press_keys(self, *keys):
+        """Key presses (browser key, code) dispatched by one script: each reaches the
+        program, which runs to its next wait, before the next."""
+        self.driver.execute_script(
+            'arguments[0].forEach(function (k) {'
+            ' window.dispatchEvent(new KeyboardEvent("keydown", { key: k[0], code: k[1] })); })',
+            [list(key) for key in keys])
+
+    def press_tokens(self, tokens):
+        self.press_keys(*(BROWSER_KEYS[token] for token in tokens))
+
+
+class SharedChromium(PageDriving):
+    """A test case whose tests share one server of its SITE and one Chromium."""
+    SITE = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = serve(cls.SITE)
+        cls.chromium = Chromium()
+        cls.driver = cls.chromium.driver
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chromium.quit()
+        stop(cls.server)

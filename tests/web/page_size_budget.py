@@ -1,6 +1,9 @@
 #!/usr/bin/python3
-"""The page's size budget: index.html, taverin.js and taverin.wasm, each compressed with
-gzip -9, at most 64 KiB together; and the folder holds nothing else.
+"""The page's size budget: what a visit loads, index.html, the program (taverin.js,
+taverin.wasm), the service worker, the manifest, the favicon and the icon Chromium
+looks at to offer the install, each compressed with gzip -9, at most 64 KiB together.
+The largest icon, which the browser fetches to install the page, is listed beside. The
+folder holds nothing else.
 
 usage: page_size_budget.py SITE_FOLDER
 """
@@ -9,22 +12,28 @@ import os
 import sys
 
 BUDGET = 64 * 1024
-FILES = ['index.html', 'taverin.js', 'taverin.wasm']
+FILES = ['index.html', 'taverin.js', 'taverin.wasm', 'sw.js', 'manifest.webmanifest',
+         'taverin-32.png', 'taverin-192.png']
+APP_ICONS = ['taverin-512.png']
+
+
+def gzip_size(site, name):
+    with open(os.path.join(site, name), 'rb') as f:
+        data = f.read()
+    packed = len(gzip.compress(data, 9))
+    print('%-20s %7d bytes, %6d gzip' % (name, len(data), packed))
+    return packed
 
 
 def main(site):
     present = sorted(os.listdir(site))
-    if present != sorted(FILES):
-        print('the page folder holds %s, not %s' % (present, FILES))
+    if present != sorted(FILES + APP_ICONS):
+        print('the page folder holds %s, not %s' % (present, FILES + APP_ICONS))
         return 1
-    total = 0
-    for name in FILES:
-        with open(os.path.join(site, name), 'rb') as f:
-            data = f.read()
-        packed = len(gzip.compress(data, 9))
-        total += packed
-        print('%-13s %7d bytes, %6d gzip' % (name, len(data), packed))
-    print('%-13s %7s        %6d gzip of a budget of %d' % ('together', '', total, BUDGET))
+    total = sum(gzip_size(site, name) for name in FILES)
+    print('%-20s %7s        %6d gzip of a budget of %d' % ('together', '', total, BUDGET))
+    icons = sum(gzip_size(site, name) for name in APP_ICONS)
+    print('%-20s %7s        %6d gzip beside the budget' % ('the install\'s icon', '', icons))
     if total > BUDGET:
         print('over budget by %d bytes' % (total - BUDGET))
         return 1

@@ -1,0 +1,24 @@
+# Writes the page's service worker (SITE/sw.js) from its template: the files it keeps
+# (what a visit loads: the icons of the favicon and the one Chromium looks at to
+# offer the install; the largest icon is the browser's to fetch when it installs) and a version made of their contents, so that every
+# build with other files gets a worker of its own. Run by the build once the page's files are in place, and by the
+# tests on a changed copy of the folder.
+#
+# usage: cmake -DSITE=FOLDER -DTEMPLATE=service_worker.js -P site_version.cmake
+set(files index.html taverin.js taverin.wasm manifest.webmanifest taverin-32.png taverin-192.png)
+set(hashes "")
+set(listed "")
+foreach(file IN LISTS files)
+  file(SHA256 "${SITE}/${file}" hash)
+  string(APPEND hashes "${hash} ${file}\n")
+  # The page itself is kept under its folder's name, the one it is navigated to by.
+  if(file STREQUAL "index.html")
+    string(APPEND listed "'./', ")
+  else()
+    string(APPEND listed "'${file}', ")
+  endif()
+endforeach()
+string(SHA256 version "${hashes}")
+string(SUBSTRING "${version}" 0 16 TAVERIN_SITE_VERSION)
+string(REGEX REPLACE ", $" "" TAVERIN_SITE_FILES "${listed}")
+configure_file("${TEMPLATE}" "${SITE}/sw.js" @ONLY)
