@@ -238,8 +238,10 @@ TEST(ShotsFolder, APathThatLeadsOutThroughALinkIsNotWritten) {
   ASSERT_EQ(symlink(elsewhere.path().c_str(), (dir / "pictures").c_str()), 0);
   ASSERT_EQ(symlink((elsewhere / "photo.png").c_str(), (dir / "latest.png").c_str()), 0);
   ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
-  ASSERT_EQ(symlink("../..", (dir / "sub/up").c_str()), 0);
-  for (const std::string path : {"pictures/photo.png", "latest.png", "sub/up/x.png"}) {
+  // Up out of the folder and into the other one beside it.
+  const std::string beside = "../../" + elsewhere.path().substr(elsewhere.path().rfind('/') + 1);
+  ASSERT_EQ(symlink(beside.c_str(), (dir / "sub/up").c_str()), 0);
+  for (const std::string path : {"pictures/photo.png", "latest.png", "sub/up/photo.png"}) {
     SCOPED_TRACE(path);
     const Outcome outcome = RunScript(dir, "shot:first.txt shot:" + path + " shot:after.txt");
     EXPECT_EQ(outcome.status, 1);
@@ -249,7 +251,6 @@ TEST(ShotsFolder, APathThatLeadsOutThroughALinkIsNotWritten) {
   }
   EXPECT_EQ(ReadFile(elsewhere / "photo.png"), "a photo");
   EXPECT_EQ(ListDirectory(elsewhere.path()), "photo.png\n");
-  EXPECT_EQ(ListDirectory(dir / ".."), ListDirectory(dir / "..")) << "nothing in the parent";
 }
 
 TEST(ShotsFolder, ShotsGoBeneathTheFolderOfShotsWhereverTheProgramRuns) {

@@ -2,11 +2,17 @@
 // paths opened beneath a folder and files replaced through a temporary name.
 #include "host/common/posix_files.h"
 
-#include <linux/openat2.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
+
+// The kernel's walk beneath a folder, where the system has one (the page's build has no
+// Linux kernel to ask).
+#if defined(__linux__) && __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#define TAVERIN_HAS_OPENAT2 1
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -40,6 +46,10 @@ class FileFaultCategory : public std::error_category {
 // The kernel's walk; ENOSYS where the kernel has no openat2.
 std::error_code OpenByKernel(int folder, const std::string& path, int flags,
                              FileDescriptor& opened) {
+#ifndef TAVERIN_HAS_OPENAT2
+  (void)folder, (void)path, (void)flags, (void)opened;
+  return std::make_error_code(std::errc::function_not_supported);
+#else
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -55,6 +65,7 @@ std::error_code OpenByKernel(int folder, const std::string& path, int flags,
     if (errno == EXDEV) return FileFault::kLeadsOut;
     return LastError();
   }
+#endif
 }
 
 // The components of a path, without the empty ones of repeated slashes and without ".".

@@ -67,7 +67,8 @@ std::error_code OpenBeneath(int folder, const std::string& path, int flags,
 // left. The directories on the way are opened beneath the folder (OpenBeneath); a path
 // whose last component is a symbolic link that leads out fails with kLeadsOut, and one
 // that stays beneath is replaced itself, as rename replaces it. Fails with
-// kNoTemporaryName when a hundred temporary names in a row are taken.
+// kNoTemporaryName when a hundred temporary names in a row are taken. One thread at a
+// time: the signal handler knows of one temporary file in flight.
 std::error_code ReplaceFileBeneath(int folder, const std::string& path,
                                    std::span<const std::uint8_t> bytes,
                                    std::string_view temporary_prefix);
