@@ -23,7 +23,8 @@ namespace {
 // TAVERIN_BENCH_BINARY measures another build of taverin in its place, e.g. an older one.
 std::string Taverin() {
   const char* other = std::getenv("TAVERIN_BENCH_BINARY");
-  return other != nullptr && *other != '\0' ? other : TAVERIN_BINARY;
+  // Absolute, since each run starts in the script's folder.
+  return std::filesystem::absolute(other != nullptr && *other != '\0' ? other : TAVERIN_BINARY);
 }
 
 // A folder with a script of one shot, for the runs of one benchmark.
@@ -33,9 +34,11 @@ class ShotScript {
       : dir_(std::filesystem::temp_directory_path() /
              ("taverin-exec-bench-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(dir_);
-    std::ofstream(Script()) << "shot:" << Shot() << '\n';
+    // The program runs in the folder, where the shot's relative path puts it.
+    std::ofstream(Script()) << "shot:start.txt\n";
   }
   ~ShotScript() { std::filesystem::remove_all(dir_); }
+  std::string Folder() const { return dir_.string(); }
   std::string Script() const { return (dir_ / "s.txt").string(); }
   std::string Shot() const { return (dir_ / "start.txt").string(); }
 
@@ -50,8 +53,13 @@ bool RunToShot(const std::string& binary, const ShotScript& script) {
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, script.Folder().c_str());
   pid_t pid = 0;
-  if (posix_spawn(&pid, binary.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return false;
+  const int spawned = posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && std::filesystem::exists(script.Shot());

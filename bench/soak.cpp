@@ -68,14 +68,15 @@ std::string Hold() {
   return hold;
 }
 
-std::string Script(const std::string& two_player, int games, const fs::path& markers) {
+// The markers are shots in the folder the run is started in.
+std::string Script(const std::string& two_player, int games) {
   // VGA; the first marker is the players' question before any game.
-  std::string script = "2 shot:" + (markers / "0.png").string() + ' ' + Hold() + '\n';
+  std::string script = "2 shot:0.png " + Hold() + '\n';
   for (int game = 1; game <= games; ++game) {
     script += game % 2 == 1 ? two_player : kOnePlayerGame;
     script += '\n';
     if (game == 1 || game == games / 2 || game == games) {
-      script += "shot:" + (markers / (std::to_string(game) + ".png")).string() + ' ' + Hold();
+      script += "shot:" + std::to_string(game) + ".png " + Hold();
     }
     script += game == games ? "N\n" : "Y\n";
   }
@@ -104,18 +105,23 @@ int main(int argc, char** argv) {
   fs::create_directories(work);
   {
     std::ofstream out(work / "soak.txt");
-    out << Script(TwoPlayerGame(argv[2]), games, work);
+    out << Script(TwoPlayerGame(argv[2]), games);
   }
 
   const auto started = Clock::now();
-  std::string program = argv[1];
+  // Absolute, since the run starts in the work folder.
+  std::string program = fs::absolute(argv[1]).string();
   std::string headless = "--headless";
   std::string script = (work / "soak.txt").string();
   char* child_argv[] = {program.data(), headless.data(), script.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
   pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, child_argv, environ) != 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, child_argv, environ) != 0) {
     Die("cannot start " + program);
   }
+  posix_spawn_file_actions_destroy(&actions);
   std::printf("soak: %d games in one headless run (two-player and one-player in turn)\n", games);
   const int marks[] = {0, 1, games / 2, games};
   const char* names[] = {"at the start", "after the first game", "half way",

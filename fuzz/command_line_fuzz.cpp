@@ -55,6 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = ParseCommandLine(arguments);
   if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
     Require(!error->message.empty(), "an error without a message");
+    // An argument is quoted by a short prefix, every byte of it printable.
+    Require(error->message.size() <= 400, "an error line that quotes too much");
+    for (const char c : error->message) {
+      Require(c >= 32 && c < 127, "an error line with a byte that is not printable");
+    }
     Require(!arguments.empty(), "no arguments refused");
     return 0;
   }
@@ -62,5 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(options.start_hundredths >= 0 && options.start_hundredths < 24 * 3600 * 100,
           "a start time out of range");
   Require(options.headless || options.script.empty(), "a script without --headless");
+  Require(options.headless || options.shots.empty(), "a shots folder without --headless");
+  Require(!options.headless || !options.script.empty(), "an empty script name");
   return 0;
 }

@@ -1,17 +1,23 @@
 // Fuzz target: a whole headless run of the game from a fuzzed script, on the real
 // layer and the real headless host, with the invariants of a live board checked at the
-// start of every keyboard operation and the memory in use held to a bound.
+// start of every keyboard operation, the memory in use held to a bound, and every shot
+// kept beneath its folder, however the script names it.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sanitizer/allocator_interface.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "fuzz/board_check.h"
 #include "game/board.h"
@@ -40,52 +46,75 @@ constexpr screen::Moment kNoon = 12 * 3600 * screen::kMomentsPerSecond;
   std::abort();
 }
 
-// Shots are written to a folder of this process, whatever path a script names, so
-// that a fuzzed script writes no file anywhere else.
-std::string ScratchFolder() {
-  static const std::string folder = [] {
+// Shots are written beneath a scratch folder of this process, the shots folder of every
+// run, as the script names them. Beside it lies a folder no shot may reach, which
+// links in the shots folder point to: "up" through "..", "abs" by its absolute path;
+// "in" points back into the shots folder itself. After every run the folder outside
+// must still be empty, and the shots written are removed.
+struct Scratch {
+  std::string top;
+  std::string shots;
+  std::string outside;
+  int shots_folder = -1;
+};
+
+const Scratch& ScratchFolders() {
+  static const Scratch scratch = [] {
+    Scratch made;
     std::string name = "/tmp/taverin-fuzz-XXXXXX";
     if (mkdtemp(name.data()) == nullptr) Finding("no scratch folder for shots");
-    return name;
+    made.top = name;
+    made.shots = name + "/shots";
+    made.outside = name + "/outside";
+    if (mkdir(made.shots.c_str(), 0700) != 0 || mkdir(made.outside.c_str(), 0700) != 0 ||
+        symlink("../outside", (made.shots + "/up").c_str()) != 0 ||
+        symlink(made.outside.c_str(), (made.shots + "/abs").c_str()) != 0 ||
+        symlink(".", (made.shots + "/in").c_str()) != 0) {
+      Finding("cannot make the scratch folders");
+    }
+    made.shots_folder = open(made.shots.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (made.shots_folder < 0) Finding("cannot open the shots folder");
+    return made;
   }();
-  return folder;
+  return scratch;
+}
+
+bool IsScratchLink(const char* name) {
+  return std::strcmp(name, "up") == 0 || std::strcmp(name, "abs") == 0 ||
+         std::strcmp(name, "in") == 0;
+}
+
+// The names in `folder` but "." and "..".
+std::vector<std::string> Entries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) Finding("cannot list " + folder);
+  while (const dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  closedir(dir);
+  return names;
+}
+
+// Every shot stays beneath the shots folder; the shots of one run go before the next.
+void CheckAndClearShots() {
+  const Scratch& scratch = ScratchFolders();
+  const std::vector<std::string> outside = Entries(scratch.outside);
+  if (!outside.empty()) Finding("a shot was written outside the shots folder: " + outside[0]);
+  for (const std::string& name : Entries(scratch.shots)) {
+    if (!IsScratchLink(name.c_str())) unlink((scratch.shots + "/" + name).c_str());
+  }
 }
 
 void RemoveScratch() {
-  const std::string folder = ScratchFolder();
-  for (const char* file : {"/shot.png", "/shot.txt"}) unlink((folder + file).c_str());
-  rmdir(folder.c_str());
-}
-
-bool IsWhiteSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-// The script with the path of every shot token replaced by one in the scratch folder
-// of the same kind; the rest is kept byte for byte.
-std::string WithScratchShots(std::string_view text) {
-  constexpr std::string_view kShot = "shot:";
-  std::string out;
-  out.reserve(text.size());
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const bool token_start = at == 0 || IsWhiteSpace(text[at - 1]);
-    if (!token_start || !text.substr(at).starts_with(kShot)) {
-      out += text[at++];
-      continue;
-    }
-    std::size_t end = at + kShot.size();
-    while (end < text.size() && !IsWhiteSpace(text[end]) && text[end] != '#') ++end;
-    const std::string_view path = text.substr(at + kShot.size(), end - at - kShot.size());
-    out += kShot;
-    if (path.ends_with(".png")) {
-      out += ScratchFolder() + "/shot.png";
-    } else if (path.ends_with(".txt")) {
-      out += ScratchFolder() + "/shot.txt";
-    } else {
-      out += path;
-    }
-    at = end;
-  }
-  return out;
+  const Scratch& scratch = ScratchFolders();
+  CheckAndClearShots();
+  for (const char* link : {"/up", "/abs", "/in"}) unlink((scratch.shots + link).c_str());
+  rmdir(scratch.shots.c_str());
+  rmdir(scratch.outside.c_str());
+  rmdir(scratch.top.c_str());
 }
 
 bool WithinBounds(const Script& script) {
@@ -104,7 +133,8 @@ bool WithinBounds(const Script& script) {
 // (every Deliver) while a game is watched.
 class WatchingHost : public host::Host {
  public:
-  explicit WatchingHost(Script script) : inner_(std::move(script), kNoon) {}
+  explicit WatchingHost(Script script)
+      : inner_(std::move(script), kNoon, ScratchFolders().shots_folder) {}
 
   void Watch(const game::Game& game) {
     game_ = &game;
@@ -163,14 +193,13 @@ class WatchingHost : public host::Host {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  ScratchFolder();
+  ScratchFolders();
   std::atexit(RemoveScratch);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto parsed = host::headless::ParseScript(
-      WithScratchShots({reinterpret_cast<const char*>(data), size}));
+  auto parsed = host::headless::ParseScript(std::string(reinterpret_cast<const char*>(data), size));
   // Refused scripts are the script reader's target; here they only crowd the corpus.
   if (std::holds_alternative<host::headless::ScriptError>(parsed)) return -1;
   Script& script = std::get<Script>(parsed);
@@ -183,7 +212,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game::StartUp(game);
   });
   // 0: the game or the script ended the run; 1: a shot could not be written (a .txt
-  // shot of a graphics mode). The layer's failure status would be a fault of the game.
+  // shot of a graphics mode, a missing folder, a link that leads out). The layer's
+  // failure status would be a fault of the game.
   if (status != 0 && status != 1) Finding("the run ended with status " + std::to_string(status));
+  CheckAndClearShots();
   return 0;
 }

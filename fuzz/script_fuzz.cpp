@@ -1,6 +1,6 @@
 // Fuzz target: the script reader on arbitrary bytes, read from a file as a run reads
 // it and parsed; what it accepts is walked event by event, what it refuses must name
-// a place in the text.
+// a place in the text, and no shot it accepts may name a path outside the shots folder.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -68,6 +68,18 @@ void CheckRead(std::string_view bytes, std::size_t bad) {
   Require(*read == bytes.substr(0, kept), "the reader kept other bytes than those up to a bad one");
 }
 
+// A path a script may write to: relative, and no component of it goes up a folder.
+bool StaysBeneath(std::string_view path) {
+  if (path.starts_with('/')) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t slash = path.find('/', start);
+    if (slash == std::string_view::npos) slash = path.size();
+    if (path.substr(start, slash - start) == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
 void CheckAccepted(const Script& script) {
   const std::string& text = script.text();
   std::int64_t previous_press_ms = 0;
@@ -76,6 +88,7 @@ void CheckAccepted(const Script& script) {
     if (event->kind == ScriptEvent::Kind::kShot) {
       Require(!event->path.empty(), "a shot without a path");
       Require(event->path.ends_with(".png") || event->path.ends_with(".txt"), "a shot of no kind");
+      Require(StaysBeneath(event->path), "a shot's path that leaves the shots folder");
       Require(event->path.data() >= text.data() &&
                   event->path.data() + event->path.size() <= text.data() + text.size(),
               "a shot's path outside the script text");

@@ -3,12 +3,14 @@
 #include "cli/command_line.h"
 
 #include <array>
+#include <cstdio>
 #include <vector>
 
 namespace taverin::cli {
 namespace {
 
-enum class Name { kHeadless, kTime, kAdapter, kHelp, kVersion };
+enum class Name { kHeadless, kTime, kAdapter, kShots, kHelp, kVersion };
+constexpr std::size_t kNames = 6;
 
 struct KnownOption {
   std::string_view text;
@@ -16,12 +18,16 @@ struct KnownOption {
   bool takes_value;
 };
 
-constexpr std::array<KnownOption, 5> kOptions{{
+// -h and -V are --help and --version, as GNU programs spell them.
+constexpr std::array<KnownOption, 8> kOptions{{
     {"--headless", Name::kHeadless, true},
     {"--time", Name::kTime, true},
     {"--adapter", Name::kAdapter, true},
+    {"--shots", Name::kShots, true},
     {"--help", Name::kHelp, false},
+    {"-h", Name::kHelp, false},
     {"--version", Name::kVersion, false},
+    {"-V", Name::kVersion, false},
 }};
 
 const KnownOption* FindOption(std::string_view text) {
@@ -110,15 +116,16 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   }
 
   Options options;
-  std::array<bool, kOptions.size()> seen{};
+  std::array<bool, kNames> seen{};
   bool time_given = false;
+  bool shots_given = false;
   for (const Item& item : items) {
     const std::string text(item.text);
     if (item.option == nullptr) {
       if (text.starts_with("-") && text != "-") {
-        return CommandLineError{"unknown option '" + text + "'"};
+        return CommandLineError{"unknown option " + QuotedArgument(text)};
       }
-      return CommandLineError{"unexpected argument '" + text + "'"};
+      return CommandLineError{"unexpected argument " + QuotedArgument(text)};
     }
     if (item.attached && !item.option->takes_value) {
       return CommandLineError{text + " takes no value"};
@@ -126,7 +133,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(
     bool& was_seen = seen[static_cast<std::size_t>(item.option->name)];
     if (was_seen) return CommandLineError{text + " given more than once"};
     was_seen = true;
-    if (!item.value) {
+    // An empty value ("--headless=", "--time ''") is no value at all.
+    if (!item.value || item.value->empty()) {
       return CommandLineError{text + (item.option->name == Name::kHeadless
                                           ? " needs a SCRIPT (a path, or - for standard input)"
                                           : " needs a value")};
@@ -140,8 +148,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(
       case Name::kTime: {
         const std::optional<std::int64_t> hundredths = ParseTimeOfDay(value);
         if (!hundredths) {
-          return CommandLineError{"--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '" +
-                                  std::string(value) + "'"};
+          return CommandLineError{"--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not " +
+                                  QuotedArgument(value)};
         }
         options.start_hundredths = *hundredths;
         time_given = true;
@@ -153,8 +161,12 @@ std::variant<Options, CommandLineError> ParseCommandLine(
         } else if (value == "ega") {
           options.adapter = screen::Adapter::kEga;
         } else {
-          return CommandLineError{"--adapter takes vga or ega, not '" + std::string(value) + "'"};
+          return CommandLineError{"--adapter takes vga or ega, not " + QuotedArgument(value)};
         }
+        break;
+      case Name::kShots:
+        options.shots = std::string(value);
+        shots_given = true;
         break;
       case Name::kHelp:
       case Name::kVersion:
@@ -164,7 +176,29 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   if (time_given && !options.headless) {
     return CommandLineError{"--time is only for a --headless run"};
   }
+  if (shots_given && !options.headless) {
+    return CommandLineError{"--shots is only for a --headless run"};
+  }
   return options;
+}
+
+std::string QuotedArgument(std::string_view argument) {
+  constexpr std::size_t kLongest = 60;
+  std::string quoted = "'";
+  for (const char c : argument.substr(0, kLongest)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      quoted += "\\\\";
+    } else if (byte >= 32 && byte < 127) {
+      quoted += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      quoted += escaped;
+    }
+  }
+  if (argument.size() > kLongest) quoted += "...";
+  return quoted + "'";
 }
 
 std::string_view VersionText() {
@@ -179,6 +213,7 @@ std::string_view VersionText() {
 std::string_view UsageText() {
   return "usage: taverin [--adapter vga|ega]\n"
          "       taverin --headless SCRIPT [--time HH:MM:SS.hh] [--adapter vga|ega]\n"
+         "                                 [--shots DIR]\n"
          "       taverin --help | --version\n";
 }
 
@@ -195,8 +230,25 @@ std::string_view HelpText() {
       "                      input) presses the keys and writes shots\n"
       "  --time HH:MM:SS.hh  the time of day the virtual clock starts at, with\n"
       "                      --headless only (default 12:00:00.00)\n"
-      "  --help              show this text\n"
-      "  --version           show the version\n";
+      "  --shots DIR         the folder every shot is written beneath, with --headless\n"
+      "                      only (default the working directory)\n"
+      "  -h, --help          show this text\n"
+      "  -V, --version       show the version\n"
+      "\n"
+      "Keys: 1 or 2 answer the two start-up prompts. In play the arrow keys move the\n"
+      "cursor, Enter places a disc, P passes, Q or Esc end the program; after a game\n"
+      "Y plays another and N ends. In the window Alt+Enter toggles full screen, and\n"
+      "Alt+S or PrintScreen saves a screenshot in your pictures folder.\n"
+      "\n"
+      "Mouse and touch: a click or tap on a square walks the cursor there and presses\n"
+      "Enter; on the \"P\"ass legend it presses P; on a choice of a start-up prompt it\n"
+      "types the choice's digit.\n"
+      "\n"
+      "A script presses keys and writes shots beneath the shots folder; it cannot\n"
+      "write anywhere else, read files or run anything.\n"
+      "\n"
+      "More in 'man taverin' and in the README, installed in\n"
+      TAVERIN_DOC_DIR ".\n";
   return text;
 }
 

@@ -20,6 +20,9 @@ struct Options {
   // The time of day the virtual clock starts at, in hundredths of a second.
   std::int64_t start_hundredths = 12 * 60 * 60 * 100;
   screen::Adapter adapter = screen::Adapter::kVga;
+  // With headless: the folder every shot is written beneath, as given; the working
+  // directory when empty. Whether it is a folder is for the program to find out.
+  std::string shots;
 };
 
 struct CommandLineError {
@@ -31,6 +34,12 @@ std::variant<Options, CommandLineError> ParseCommandLine(std::span<const std::st
 
 // HH:MM:SS.hh, exactly two digits a field, as hundredths of a second since midnight.
 std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
+
+// An argument as an error line quotes it, between single quotes: at most its first 60
+// bytes, then "...", with every byte that is not printable ASCII written as \xHH (and a
+// backslash as \\), so that a long or hostile argument neither floods the terminal nor
+// speaks to it.
+std::string QuotedArgument(std::string_view argument);
 
 // The text of --version, of --help, and the usage lines that follow an error.
 std::string_view VersionText();

@@ -64,7 +64,7 @@ TEST(CommandLine, AValueAfterEqualsMeansWhatTheNextArgumentMeans) {
   EXPECT_EQ(Accepted({"--headless=a=b.txt"}).script, "a=b.txt");
   EXPECT_EQ(Accepted({"--headless=--help"}).script, "--help");
   EXPECT_EQ(Accepted({"--headless=-"}).script, "-");
-  EXPECT_EQ(Accepted({"--headless="}).script, "");
+  EXPECT_EQ(Accepted({"--headless=s", "--shots=a=b"}).shots, "a=b");
   // A value after '=' leaves the next argument alone.
   EXPECT_EQ(Accepted({"--headless=s", "--help"}).action, Options::Action::kHelp);
 }
@@ -75,7 +75,15 @@ TEST(CommandLine, HeadlessDefaultsToNoonAndTakesTheNextArgumentWhateverItIs) {
   EXPECT_EQ(Accepted({"--headless", "--help"}).script, "--help");
   EXPECT_EQ(Accepted({"--headless", "--version"}).action, Options::Action::kRun);
   EXPECT_EQ(Accepted({"--headless", "--time"}).script, "--time");
-  EXPECT_EQ(Accepted({"--headless", ""}).script, "");
+  EXPECT_EQ(Accepted({"--headless", "--shots"}).script, "--shots");
+  EXPECT_EQ(Accepted({"--headless", "-h"}).script, "-h");
+}
+
+TEST(CommandLine, ShotsNamesTheFolderOfAHeadlessRunAsGiven) {
+  EXPECT_EQ(Accepted({"--headless", "s"}).shots, "");
+  EXPECT_EQ(Accepted({"--headless", "s", "--shots", "out/pictures"}).shots, "out/pictures");
+  EXPECT_EQ(Accepted({"--shots=/tmp", "--headless=s"}).shots, "/tmp");
+  EXPECT_EQ(Accepted({"--shots", "--help", "--headless", "s"}).shots, "--help");
 }
 
 TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
@@ -100,6 +108,11 @@ TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
   // "--help=x" is a mistake, not a --help: a --version beside it still answers.
   EXPECT_EQ(Accepted({"--help=x", "--version"}).action, Options::Action::kVersion);
   EXPECT_EQ(Accepted({"--version=1", "--help"}).action, Options::Action::kHelp);
+  // -h and -V are --help and --version.
+  EXPECT_EQ(Accepted({"-h"}).action, Options::Action::kHelp);
+  EXPECT_EQ(Accepted({"--bogus", "-V"}).action, Options::Action::kVersion);
+  EXPECT_EQ(Accepted({"-V", "--help"}).action, Options::Action::kVersion);
+  EXPECT_EQ(Accepted({"-h=x", "-V"}).action, Options::Action::kVersion);
 }
 
 TEST(CommandLine, TheTimeOfDay) {
@@ -117,16 +130,19 @@ TEST(CommandLine, TheTimeOfDay) {
 
 struct BadLine {
   const char* name;
-  std::vector<std::string_view> arguments;
-  std::string_view message;  // as printed after "taverin: "
+  std::vector<std::string> arguments;
+  std::string message;  // as printed after "taverin: "
 };
+
+// A 100,000-byte value.
+const std::string kLongValue = "--adapter=" + std::string(100'000, 'v');
 
 void PrintTo(const BadLine& bad, std::ostream* out) { *out << bad.name; }
 
 class BadCommandLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadCommandLines, AreRefusedWithAReason) {
-  const auto parsed = Parse(GetParam().arguments);
+  const auto parsed = Parse({GetParam().arguments.begin(), GetParam().arguments.end()});
   ASSERT_TRUE(std::holds_alternative<CommandLineError>(parsed));
   EXPECT_EQ(std::get<CommandLineError>(parsed).message, GetParam().message);
 }
@@ -135,7 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
     , BadCommandLines,
     ::testing::Values(
         BadLine{"UnknownOption", {"--bogus"}, "unknown option '--bogus'"},
-        BadLine{"ShortOption", {"-h"}, "unknown option '-h'"},
+        BadLine{"ShortOption", {"-t"}, "unknown option '-t'"},
+        BadLine{"ShortOptionsTogether", {"-hV"}, "unknown option '-hV'"},
+        BadLine{"ShortHelpWithValue", {"-h=x"}, "-h takes no value"},
         BadLine{"StrayArgument", {"game.txt"}, "unexpected argument 'game.txt'"},
         BadLine{"StandardInputWithoutHeadless", {"-"}, "unexpected argument '-'"},
         BadLine{"HeadlessWithoutScript", {"--headless"},
@@ -147,8 +165,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"TimeWithoutHeadless", {"--time", "12:00:00.00"},
                 "--time is only for a --headless run"},
         BadLine{"TimeWithoutValue", {"--headless", "s", "--time"}, "--time needs a value"},
-        BadLine{"TimeEqualsEmpty", {"--headless", "s", "--time="},
-                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not ''"},
+        BadLine{"TimeEqualsEmpty", {"--headless", "s", "--time="}, "--time needs a value"},
+        BadLine{"TimeEmpty", {"--headless", "s", "--time", ""}, "--time needs a value"},
+        BadLine{"HeadlessEqualsEmpty", {"--headless="},
+                "--headless needs a SCRIPT (a path, or - for standard input)"},
+        BadLine{"HeadlessEmpty", {"--headless", ""},
+                "--headless needs a SCRIPT (a path, or - for standard input)"},
+        BadLine{"ShotsWithoutHeadless", {"--shots", "out"}, "--shots is only for a --headless run"},
+        BadLine{"ShotsWithoutValue", {"--headless", "s", "--shots"}, "--shots needs a value"},
+        BadLine{"ShotsEqualsEmpty", {"--headless", "s", "--shots="}, "--shots needs a value"},
+        BadLine{"ShotsTwice", {"--headless", "s", "--shots", "a", "--shots=b"},
+                "--shots given more than once"},
         BadLine{"TimeEqualsOutOfRange", {"--headless", "s", "--time=24:00:00.00"},
                 "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '24:00:00.00'"},
         BadLine{"TimeEqualsWithoutHeadless", {"--time=12:00:00.00"},
@@ -173,7 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"AdapterUpperCase", {"--adapter", "VGA"}, "--adapter takes vga or ega, not 'VGA'"},
         BadLine{"AdapterWithoutValue", {"--adapter"}, "--adapter needs a value"},
         BadLine{"AdapterEqualsUnknown", {"--adapter=cga"}, "--adapter takes vga or ega, not 'cga'"},
-        BadLine{"AdapterEqualsEmpty", {"--adapter="}, "--adapter takes vga or ega, not ''"},
+        BadLine{"AdapterEqualsEmpty", {"--adapter="}, "--adapter needs a value"},
+        // A long or strange argument is quoted by a readable prefix.
+        BadLine{"AdapterLong", {kLongValue}, "--adapter takes vga or ega, not '" +
+                std::string(60, 'v') + "...'"},
+        BadLine{"AdapterOfSixtyBytes", {"--adapter=" + std::string(60, 'e')},
+                "--adapter takes vga or ega, not '" + std::string(60, 'e') + "'"},
+        BadLine{"ArgumentOfControlBytes", {"\x1b]0;title\x07\r\n\\x"},
+                "unexpected argument '\\x1b]0;title\\x07\\x0d\\x0a\\\\x'"},
+        BadLine{"OptionOfOtherBytes", {"--\xc3\xa9t\xff"},
+                "unknown option '--\\xc3\\xa9t\\xff'"},
+        BadLine{"TimeLong", {"--headless", "s", "--time", std::string(100'000, '9')},
+                "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '" +
+                    std::string(60, '9') + "...'"},
         BadLine{"AdapterTwiceOnceWithEquals", {"--adapter=ega", "--adapter", "ega"},
                 "--adapter given more than once"},
         BadLine{"UnknownOptionWithEquals", {"--bogus=1"}, "unknown option '--bogus=1'"},
@@ -193,10 +232,22 @@ TEST(CommandLine, Texts) {
                                         "\n"))
       << VersionText();
   EXPECT_NE(VersionText().find("\nLicense GPL-2.0-or-later"), std::string_view::npos);
-  for (const char* option : {"--adapter", "--headless", "--time", "--help", "--version"}) {
-    EXPECT_NE(HelpText().find(option), std::string_view::npos) << option;
+  // The help names every option, the keys and the pointer, and where to read on.
+  for (const char* word :
+       {"--adapter", "--headless", "--time", "--shots DIR", "-h, --help", "-V, --version",
+        "arrow keys", "Enter", " P ", "Q or Esc", "Y ", " N ", "Alt+Enter", "Alt+S",
+        "PrintScreen", "click or tap on a square", "\"P\"ass legend", "start-up prompt",
+        "man taverin", "share/doc/taverin"}) {
+    EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
   }
   EXPECT_TRUE(UsageText().starts_with("usage: taverin"));
+  EXPECT_NE(UsageText().find("[--shots DIR]"), std::string_view::npos);
+  // Every line fits a terminal of 80 columns.
+  for (std::string_view text = HelpText(); !text.empty();) {
+    const std::size_t end = text.find('\n');
+    EXPECT_LE(text.substr(0, end).size(), 80u) << text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using screen::NthTickAfter;
 using screen::Screen;
 using screen::testing::ScreenProbe;
 using taverin::testing::ReadFile;
-using taverin::testing::TempDir;
+using taverin::testing::TempFolder;
 
 constexpr Moment kMs = kMomentsPerMillisecond;
 constexpr Moment kNoon = 12 * 3600 * screen::kMomentsPerSecond;
@@ -43,6 +43,14 @@ int RunScript(const std::string& script, const std::function<void(Screen&, Headl
         Moment start = kNoon, screen::Adapter adapter = screen::Adapter::kVga) {
   HeadlessHost host(Parse(script), start);
   return screen::RunProgram(host, adapter, [&](Screen& screen) { program(screen, host); });
+}
+
+// The same with the shots written beneath `folder`.
+int RunScriptIn(const TempFolder& folder, const std::string& script,
+                const std::function<void(Screen&, HeadlessHost&)>& program) {
+  HeadlessHost host(Parse(script), kNoon, folder.fd());
+  return screen::RunProgram(host, screen::Adapter::kVga,
+                            [&](Screen& screen) { program(screen, host); });
 }
 
 const std::string kUp = std::string{'\0', 'H'};
@@ -233,9 +241,9 @@ TEST(VirtualClock, OnlyThePressesThatFindTheQueueFullAreDropped) {
 TEST(VirtualClock, APauseForAKeyOnlyWithTheQueueFullRunsToTheEnd) {
   // Every b finds the queue full; the shot after them is still written, then the run
   // ends with the pause still waiting.
-  TempDir dir;
+  const TempFolder dir;
   bool returned = false;
-  const int status = RunScript("gap:0 a*15 gap:1 b*10000 b*10000 shot:" + dir / "late.png",
+  const int status = RunScriptIn(dir, "gap:0 a*15 gap:1 b*10000 b*10000 shot:late.png",
                                [&](Screen& screen, HeadlessHost&) {
                                  screen.SetScreenMode(13);
                                  screen.Pause(0);
@@ -270,10 +278,10 @@ TEST(EventOrder, PressesAfterALaterShotComeAtTheirOwnMomentsForEveryKeyboardOper
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    const TempFolder dir;
     Moment took_a = 0;
     Moment took_b = 0;
-    const int status = RunScript("gap:1000 shot:" + dir / "s" + script_tail,
+    const int status = RunScriptIn(dir, "gap:1000 shot:s" + script_tail,
                                  [&](Screen& screen, HeadlessHost& host) {
                                    screen.PrintLine("start");
                                    c.take_a(screen);
@@ -329,8 +337,8 @@ TEST(ScriptEnd, AnEmptyScriptEnds500MillisecondsAfterTheStart) {
 }
 
 TEST(ScriptEnd, TheProgramEndingFirstLeavesTheRestOfTheScriptUndone) {
-  TempDir dir;
-  const int status = RunScript("a shot:" + dir / "late.txt", [&](Screen& screen, HeadlessHost&) {
+  const TempFolder dir;
+  const int status = RunScriptIn(dir, "a shot:late.txt", [&](Screen& screen, HeadlessHost&) {
     screen.WaitKey();
     screen.Terminate();
   });
@@ -340,8 +348,8 @@ TEST(ScriptEnd, TheProgramEndingFirstLeavesTheRestOfTheScriptUndone) {
 
 TEST(ScriptEnd, AShotDueAtTheEndIsWrittenThoughAnEarlierOneIsNotDue) {
   // The end is the start itself (gap:0 after no key): b.txt is due there, a.txt at 500 ms.
-  TempDir dir;
-  const int status = RunScript("shot:" + dir / "a.txt" + " gap:0 shot:" + dir / "b.txt",
+  const TempFolder dir;
+  const int status = RunScriptIn(dir, "shot:a.txt gap:0 shot:b.txt",
                                [&](Screen& screen, HeadlessHost&) {
                                  screen.PrintLine("start");
                                  screen.PollKey();
@@ -356,8 +364,8 @@ TEST(ScriptEnd, AShotDueAfterTheEndIsNotWritten) {
   // a at 500 ms, the shot at 700 ms, the end at 600 ms.
   for (const bool polling : {false, true}) {
     SCOPED_TRACE(polling ? "PollKey" : "WaitKey");
-    TempDir dir;
-    const int status = RunScript("a gap:200 shot:" + dir / "x.txt" + " gap:100",
+    const TempFolder dir;
+    const int status = RunScriptIn(dir, "a gap:200 shot:x.txt gap:100",
                                  [&](Screen& screen, HeadlessHost&) {
                                    for (;;) polling ? (void)screen.PollKey() : (void)screen.WaitKey();
                                  });
@@ -369,8 +377,8 @@ TEST(ScriptEnd, AShotDueAfterTheEndIsNotWritten) {
 // --- Shots in a run ---
 
 TEST(RunShots, NothingHappensBeforeTheFirstKeyboardOperation) {
-  TempDir dir;
-  const int status = RunScript("gap:0 shot:" + dir / "first.txt", [&](Screen& screen, HeadlessHost&) {
+  const TempFolder dir;
+  const int status = RunScriptIn(dir, "gap:0 shot:first.txt", [&](Screen& screen, HeadlessHost&) {
     screen.PrintLine("drawn before the first look at the keyboard");
     screen.PollKey();
     ADD_FAILURE() << "the script ended at its start";
@@ -381,8 +389,8 @@ TEST(RunShots, NothingHappensBeforeTheFirstKeyboardOperation) {
 }
 
 TEST(RunShots, AShotShowsThePictureAsTheProgramLeftItBeforeTheOperation) {
-  TempDir dir;
-  const int status = RunScript("shot:" + dir / "1.txt" + " a wait:10 shot:" + dir / "2.txt",
+  const TempFolder dir;
+  const int status = RunScriptIn(dir, "shot:1.txt a wait:10 shot:2.txt",
                          [&](Screen& screen, HeadlessHost&) {
                            screen.PrintLine("one");
                            EXPECT_EQ(screen.WaitKey(), "a");
@@ -395,12 +403,12 @@ TEST(RunShots, AShotShowsThePictureAsTheProgramLeftItBeforeTheOperation) {
 }
 
 TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
-  TempDir dir;
+  const TempFolder dir;
   for (const int mode : {7, 13}) {
     SCOPED_TRACE("mode " + std::to_string(mode));
-    const std::string path = dir / ("mode" + std::to_string(mode) + ".png");
+    const std::string name = "mode" + std::to_string(mode) + ".png";
     std::vector<std::uint8_t> read_back;
-    const int status = RunScript("shot:" + path, [&](Screen& screen, HeadlessHost&) {
+    const int status = RunScriptIn(dir, "shot:" + name, [&](Screen& screen, HeadlessHost&) {
       screen.SetScreenMode(mode);
       for (int i = 0; i < 40; ++i) screen.DrawLine(i * 8, 0, 319 - i * 3, 199, i * 7);
       screen.DrawCircle(160, 100, 60.0f, 9);
@@ -414,7 +422,7 @@ TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
       screen.WaitKey();
     });
     EXPECT_EQ(status, 0);
-    const auto png = taverin::testing::ReadPng(ReadFile(path));
+    const auto png = taverin::testing::ReadPng(ReadFile(dir / name));
     ASSERT_TRUE(png.ok);
     EXPECT_EQ(png.palette.size(), mode == 7 ? 16u : 256u);
     EXPECT_EQ(png.indices, read_back);
@@ -423,18 +431,20 @@ TEST(RunShots, APngOfAGraphicsModeGivesBackWhatReadPixelReads) {
 
 // Runs `program` headless as the program's entry does: the exit status, or the shot
 // that could not be written.
-std::variant<int, shot::ShotError> RunHeadlessProgram(const std::string& script,
+std::variant<int, shot::ShotError> RunHeadlessProgram(const TempFolder& folder,
+                                                      const std::string& script,
                                                       const std::function<void(Screen&)>& program) {
-  return RunHeadless(Parse(script), kNoon, [&](Host& host) {
-    return screen::RunProgram(host, screen::Adapter::kVga, program);
-  });
+  return RunHeadless(
+      Parse(script), kNoon,
+      [&](Host& host) { return screen::RunProgram(host, screen::Adapter::kVga, program); },
+      folder.fd());
 }
 
 TEST(RunShots, ATextShotInAGraphicsModeEndsTheRunWithTheShotsError) {
-  TempDir dir;
-  const std::string path = dir / "g.txt";
+  const TempFolder dir;
+  const std::string path = "g.txt";
   bool went_on = false;
-  const auto run = RunHeadlessProgram("shot:" + path + " a", [&](Screen& screen) {
+  const auto run = RunHeadlessProgram(dir, "shot:" + path + " a", [&](Screen& screen) {
     screen.SetScreenMode(13);
     screen.WaitKey();
     went_on = true;
@@ -445,13 +455,13 @@ TEST(RunShots, ATextShotInAGraphicsModeEndsTheRunWithTheShotsError) {
   EXPECT_EQ(error->reason,
             "a .txt shot needs the text mode, but the screen is in graphics mode 13");
   EXPECT_FALSE(went_on);
-  EXPECT_FALSE(taverin::testing::FileExists(path));
+  EXPECT_FALSE(taverin::testing::FileExists(dir / path));
 }
 
 TEST(RunShots, AnUnwritableShotEndsTheRunWithItsPathAndReason) {
-  TempDir dir;
-  const std::string path = dir / "no/such/dir/x.png";
-  const auto run = RunHeadlessProgram("a shot:" + path + " b", [&](Screen& screen) {
+  const TempFolder dir;
+  const std::string path = "no/such/dir/x.png";
+  const auto run = RunHeadlessProgram(dir, "a shot:" + path + " b", [&](Screen& screen) {
     for (;;) screen.WaitKey();
   });
   const auto* error = std::get_if<shot::ShotError>(&run);
@@ -461,7 +471,8 @@ TEST(RunShots, AnUnwritableShotEndsTheRunWithItsPathAndReason) {
 }
 
 TEST(RunShots, ARunWithoutAFaultyShotEndsWithTheProgramsStatus) {
-  const auto run = RunHeadlessProgram("a", [&](Screen& screen) {
+  const TempFolder dir;
+  const auto run = RunHeadlessProgram(dir, "a", [&](Screen& screen) {
     screen.WaitKey();
     screen.Terminate();
   });

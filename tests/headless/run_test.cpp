@@ -1,14 +1,21 @@
 // Runs the real program headless in temporary directories: exit statuses, error lines,
 // the command line and shots of the game's own screens.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/child.h"
@@ -22,6 +29,7 @@ namespace {
 using testing::Command;
 using testing::FileExists;
 using testing::Lines;
+using testing::ListDirectory;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
@@ -185,6 +193,270 @@ TEST(ExitStatus, TheFailureStatusWhenTheLayerFails) {
   EXPECT_EQ(outcome.err, "");
 }
 
+// --- Where a script may write ---
+
+// The text shot of the video prompt, as a run at the start writes it.
+std::string PromptText(const TempDir& dir) {
+  WriteFile(dir / "prompt-script.txt", "shot:prompt.txt");
+  RunTaverin(dir, {"--headless", "prompt-script.txt"});
+  return ReadFile(dir / "prompt.txt");
+}
+
+TEST(ShotsFolder, AScriptCannotNameAPathOutsideItAndNothingRuns) {
+  TempDir dir;
+  TempDir elsewhere("taverin-elsewhere");
+  WriteFile(elsewhere / "photo.png", "a photo");
+  ASSERT_EQ(mkdir((dir / "work").c_str(), 0755), 0);
+  WriteFile(dir / "notes.txt", "notes");
+  struct Case {
+    std::string script;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"2 shot:" + elsewhere / "photo.png",
+            "s.txt:1:3: a shot's path must be relative, beneath the shots folder"},
+           {"shot:ok.txt\n\tshot:../notes.txt", "s.txt:2:2: a shot's path must not go up a folder with '..'"},
+           {"shot:sub/../../notes.txt", "s.txt:1:1: a shot's path must not go up a folder with '..'"}}) {
+    SCOPED_TRACE(c.script);
+    WriteFile(dir / "work/s.txt", c.script);
+    Command command;
+    command.argv = {TAVERIN_BINARY, "--headless", "s.txt"};
+    command.directory = dir / "work";
+    command.output = dir / "out";
+    EXPECT_EQ(testing::RunToEnd(command), 2);
+    EXPECT_EQ(ReadFile(dir / "out"), c.error + "\n");
+  }
+  EXPECT_EQ(ReadFile(elsewhere / "photo.png"), "a photo");
+  EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes");
+  EXPECT_EQ(ListDirectory(dir / "work"), "s.txt\n");
+}
+
+TEST(ShotsFolder, APathThatLeadsOutThroughALinkIsNotWritten) {
+  TempDir dir;
+  TempDir elsewhere("taverin-elsewhere");
+  WriteFile(elsewhere / "photo.png", "a photo");
+  ASSERT_EQ(symlink(elsewhere.path().c_str(), (dir / "pictures").c_str()), 0);
+  ASSERT_EQ(symlink((elsewhere / "photo.png").c_str(), (dir / "latest.png").c_str()), 0);
+  ASSERT_EQ(mkdir((dir / "sub").c_str(), 0755), 0);
+  // Up out of the folder and into the other one beside it.
+  const std::string beside = "../../" + elsewhere.path().substr(elsewhere.path().rfind('/') + 1);
+  ASSERT_EQ(symlink(beside.c_str(), (dir / "sub/up").c_str()), 0);
+  for (const std::string path : {"pictures/photo.png", "latest.png", "sub/up/photo.png"}) {
+    SCOPED_TRACE(path);
+    const Outcome outcome = RunScript(dir, "shot:first.txt shot:" + path + " shot:after.txt");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.err, path + ": a symbolic link on the way leads out of the shots folder\n");
+    EXPECT_TRUE(FileExists(dir / "first.txt"));
+    EXPECT_FALSE(FileExists(dir / "after.txt"));
+  }
+  EXPECT_EQ(ReadFile(elsewhere / "photo.png"), "a photo");
+  EXPECT_EQ(ListDirectory(elsewhere.path()), "photo.png\n");
+}
+
+TEST(ShotsFolder, ShotsGoBeneathTheFolderOfShotsWhereverTheProgramRuns) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "pictures").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((dir / "pictures/start").c_str(), 0755), 0);
+  // Links that stay beneath the folder are followed.
+  ASSERT_EQ(symlink("start", (dir / "pictures/begin").c_str()), 0);
+  const std::string prompt = PromptText(dir);
+  ASSERT_NE(prompt.find("Select Video Type"), std::string::npos);
+  WriteFile(dir / "s.txt", "shot:start/a.txt shot:./begin//b.txt");
+  for (const std::vector<std::string>& shots :
+       std::vector<std::vector<std::string>>{{"--shots", "pictures"},
+                                             {"--shots=" + dir / "pictures"}}) {
+    SCOPED_TRACE(shots.back());
+    std::vector<std::string> arguments{"--headless", "s.txt"};
+    arguments.insert(arguments.end(), shots.begin(), shots.end());
+    const Outcome outcome = RunTaverin(dir, arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(ReadFile(dir / "pictures/start/a.txt"), prompt);
+    EXPECT_EQ(ReadFile(dir / "pictures/start/b.txt"), prompt);
+    EXPECT_EQ(ListDirectory(dir / "pictures/start"), "a.txt\nb.txt\n");
+    EXPECT_FALSE(FileExists(dir / "start"));
+    unlink((dir / "pictures/start/a.txt").c_str());
+    unlink((dir / "pictures/start/b.txt").c_str());
+  }
+}
+
+TEST(ShotFiles, AReplacedFileKeepsItsPermissionBitsAndANewOneGetsTheUmasks) {
+  TempDir dir;
+  WriteFile(dir / "private.txt", "a secret older than the shot");
+  ASSERT_EQ(chmod((dir / "private.txt").c_str(), 0600), 0);
+  WriteFile(dir / "shared.txt", "old");
+  ASSERT_EQ(chmod((dir / "shared.txt").c_str(), 0664), 0);
+  const mode_t mask = umask(027);  // the program inherits it
+  const Outcome outcome = RunScript(dir, "shot:private.txt shot:shared.txt shot:new.txt");
+  umask(mask);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const auto mode = [&](const std::string& name) {
+    struct stat info {};
+    stat((dir / name).c_str(), &info);
+    return info.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("private.txt"), 0600u);
+  EXPECT_EQ(mode("shared.txt"), 0664u);
+  EXPECT_EQ(mode("new.txt"), 0640u);
+  EXPECT_EQ(ReadFile(dir / "private.txt"), ReadFile(dir / "new.txt"));
+}
+
+// --- Signals, memory and the standard streams ---
+
+TEST(Signals, KillsDuringALongRunOfShotsLeaveNoTemporaryFile) {
+  TempDir dir;
+  ASSERT_EQ(mkdir((dir / "shots").c_str(), 0755), 0);
+  // Thousands of text shots at the video prompt: the run spends its time writing them.
+  std::string script;
+  for (int i = 0; i < 20000; ++i) script += "shot:shots/prompt.txt\n";
+  WriteFile(dir / "s.txt", script);
+  constexpr int kKills = 50;
+  int left_behind = 0;
+  for (int kill = 0; kill < kKills; ++kill) {
+    const int signal = std::array{SIGTERM, SIGINT, SIGHUP}[kill % 3];
+    SCOPED_TRACE("kill " + std::to_string(kill) + " by " + strsignal(signal));
+    Command command;
+    command.argv = {TAVERIN_BINARY, "--headless", "s.txt"};
+    command.directory = dir.path();
+    command.output = dir / "out";
+    testing::Child child;
+    ASSERT_TRUE(child.Start(command));
+    // The signal comes once the shots are being written, at a moment that moves.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!FileExists(dir / "shots/prompt.txt") && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(kill * 97 % 3000));
+    child.Signal(signal);
+    const std::optional<int> status = child.WaitExit(std::chrono::seconds(20));
+    ASSERT_TRUE(status.has_value());
+    // The program ends as the signal would end it (or had written every shot first).
+    EXPECT_TRUE(*status == 128 + signal || *status == 0) << *status;
+    EXPECT_EQ(ReadFile(dir / "out"), "");
+    const std::string left = ListDirectory(dir / "shots");
+    EXPECT_EQ(left, "prompt.txt\n");
+    if (left != "prompt.txt\n") ++left_behind;
+    // Each kill is judged on its own.
+    std::filesystem::remove_all(dir / "shots");
+    ASSERT_EQ(mkdir((dir / "shots").c_str(), 0755), 0);
+  }
+  EXPECT_EQ(left_behind, 0) << "of " << kKills << " kills";
+}
+
+// Sanitizers reserve far more address space than any limit a test could set.
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVERIN_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAVERIN_SANITIZED 1
+#endif
+#endif
+
+// Runs taverin in `dir` with `arguments` under a limit of its address space.
+Outcome RunWithMemory(const TempDir& dir, std::size_t megabytes,
+                      const std::vector<std::string>& arguments) {
+  Command command;
+  command.argv = {testing::FindTool("prlimit").value_or("prlimit").string(),
+                  "--as=" + std::to_string(megabytes << 20), "--", TAVERIN_BINARY};
+  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+  command.directory = dir.path();
+  command.output = dir / ".stdout";
+  command.error = dir / ".stderr";
+  Outcome outcome;
+  outcome.status = testing::RunToEnd(command).value_or(-1);
+  outcome.out = ReadFile(dir / ".stdout");
+  outcome.err = ReadFile(dir / ".stderr");
+  return outcome;
+}
+
+TEST(Memory, RunningOutSaysSoInOneLineWithTheStatusOfItsPhase) {
+#ifdef TAVERIN_SANITIZED
+  GTEST_SKIP() << "a sanitizer build cannot run under a limit of its address space";
+#endif
+  if (!testing::FindTool("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is missing";
+  TempDir dir;
+  // Reading a valid script of 100 MiB needs more than the limit: nothing runs.
+  {
+    std::string script;
+    const std::string line = "Space*10000 gap:0 Right*10000 gap:500\n";
+    script.reserve(100 << 20);
+    while (script.size() < (std::size_t{100} << 20)) script += line;
+    WriteFile(dir / "big.txt", script);
+  }
+  const Outcome big = RunWithMemory(dir, 150, {"--headless", "big.txt"});
+  EXPECT_EQ(big.status, 2);
+  EXPECT_EQ(big.err, "big.txt: not enough memory\n");
+  EXPECT_EQ(big.out, "");
+  unlink((dir / "big.txt").c_str());
+  // Millions of shots at one moment fit the limit as text but not as the run's shots
+  // waiting to be written: the run ends, like a shot that cannot be written.
+  {
+    std::string script;
+    for (int i = 0; i < 4'000'000; ++i) script += "shot:a.txt\n";
+    WriteFile(dir / "shots.txt", script);
+  }
+  const Outcome shots = RunWithMemory(dir, 150, {"--headless", "shots.txt"});
+  EXPECT_EQ(shots.status, 1);
+  EXPECT_EQ(shots.err, "taverin: not enough memory\n");
+  // Under the same limit a script of a thousand shots runs as ever.
+  {
+    std::string script;
+    for (int i = 0; i < 1000; ++i) script += "shot:a.txt\n";
+    WriteFile(dir / "shots.txt", script);
+  }
+  const Outcome fits = RunWithMemory(dir, 150, {"--headless", "shots.txt"});
+  EXPECT_EQ(fits.status, 0) << fits.err;
+  EXPECT_TRUE(FileExists(dir / "a.txt"));
+}
+
+TEST(StandardStreams, StandardErrorWithItsReaderGoneKeepsTheStatus) {
+  TempDir dir;
+  WriteFile(dir / "bad.txt", "Enter enter");
+  WriteFile(dir / "shot.txt", "shot:missing/x.png");
+  WriteFile(dir / "fine.txt", "shot:fine.txt");
+  for (const auto& [arguments, status] : std::vector<std::pair<std::vector<std::string>, int>>{
+           {{"--bogus"}, 2},
+           {{"--headless", "missing.txt"}, 2},
+           {{"--headless", "bad.txt"}, 2},
+           {{"--headless", "shot.txt"}, 1},
+           {{"--headless", "fine.txt"}, 0}}) {
+    SCOPED_TRACE(arguments.back());
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    close(ends[0]);
+    Command command;
+    command.argv = {TAVERIN_BINARY};
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.directory = dir.path();
+    command.output = dir / "out";
+    command.error_descriptor = ends[1];
+    EXPECT_EQ(testing::RunToEnd(command), status);
+    close(ends[1]);
+  }
+}
+
+TEST(StandardStreams, ClosedOnesTakeNoFileOfTheRun) {
+  TempDir dir;
+  const std::string prompt = PromptText(dir);
+  WriteFile(dir / "s.txt", "shot:a.txt shot:missing/b.png");
+  Command command;
+  command.argv = {TAVERIN_BINARY, "--headless", "s.txt"};
+  command.directory = dir.path();
+  command.close_input = true;
+  command.output_descriptor = testing::kClosedOutput;
+  command.error_descriptor = testing::kClosedOutput;
+  EXPECT_EQ(testing::RunToEnd(command), 1);
+  // The error line went nowhere, not into a file the run opened.
+  EXPECT_EQ(ReadFile(dir / "a.txt"), prompt);
+  EXPECT_EQ(ReadFile(dir / "s.txt"), "shot:a.txt shot:missing/b.png");
+  // A closed standard input holds no script, not an empty one.
+  command.argv = {TAVERIN_BINARY, "--headless", "-"};
+  command.output_descriptor = -1;
+  command.error_descriptor = -1;
+  command.output = dir / "out";
+  EXPECT_EQ(testing::RunToEnd(command), 2);
+  EXPECT_EQ(ReadFile(dir / "out"), "-: " + Reason(EBADF));
+}
+
 // --- The game's own screens ---
 
 TEST(GameScreens, TheStartUpScreen) {
@@ -276,6 +548,7 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
   TempDir dir;
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--help"},
+                                             {"-h"},
                                              {"--bogus", "--help"},
                                              {"--adapter", "cga", "--help", "--time"},
                                              {"--headless", "s.txt", "--help"}}) {
@@ -284,6 +557,7 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
     EXPECT_TRUE(outcome.out.starts_with("usage: taverin")) << outcome.out;
     EXPECT_EQ(outcome.err, "");
   }
+  EXPECT_EQ(RunTaverin(dir, {"-V"}).out, RunTaverin(dir, {"--version"}).out);
   const Outcome version = RunTaverin(dir, {"--time", "x", "--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_TRUE(version.out.starts_with("taverin " TAVERIN_VERSION "\nCopyright (C) " TAVERIN_COPYRIGHT
@@ -366,7 +640,20 @@ TEST(CommandLineRun, MistakesExitWith2AndSaySoAboveTheUsage) {
            {{"--headless=s.txt", "--time=12:00:00"},
             "taverin: --time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00'"},
            {{"--adapter", "ega", "--adapter", "vga"}, "taverin: --adapter given more than once"},
-           {{"--adapter", "--help"}, "taverin: --adapter takes vga or ega, not '--help'"}}) {
+           {{"--adapter", "--help"}, "taverin: --adapter takes vga or ega, not '--help'"},
+           {{"--headless="}, "taverin: --headless needs a SCRIPT (a path, or - for standard input)"},
+           {{"--headless=s.txt", "--time="}, "taverin: --time needs a value"},
+           {{"--adapter="}, "taverin: --adapter needs a value"},
+           {{"--headless=s.txt", "--shots="}, "taverin: --shots needs a value"},
+           {{"--shots", "."}, "taverin: --shots is only for a --headless run"},
+           {{"--headless=s.txt", "--shots", "missing"},
+            std::string("taverin: --shots needs an existing folder, not 'missing' (") +
+                std::strerror(ENOENT) + ")"},
+           {{"--headless=s.txt", "--shots=s.txt"},
+            std::string("taverin: --shots needs an existing folder, not 's.txt' (") +
+                std::strerror(ENOTDIR) + ")"},
+           {{"--adapter=" + std::string(100'000, 'x')},
+            "taverin: --adapter takes vga or ega, not '" + std::string(60, 'x') + "...'"}}) {
     SCOPED_TRACE(mistake.first_line);
     const Outcome outcome = RunTaverin(dir, mistake.arguments);
     EXPECT_EQ(outcome.status, 2);

@@ -132,11 +132,20 @@ TEST(ScriptTokens, WaitDelaysTheNextKeyOnly) {
 }
 
 TEST(ScriptTokens, ShotKeepsItsPathAsWrittenAndIsNeverSplit) {
-  EXPECT_EQ(Happenings(Parse("shot:a.png shot:dir/b*2.txt shot:/tmp/x*y*.png shot:.txt")),
+  EXPECT_EQ(Happenings(Parse("shot:a.png shot:dir/b*2.txt shot:tmp/x*y*.png shot:.txt")),
             (std::vector<Happening>{{500, "shot a.png"},
                                     {500, "shot dir/b*2.txt"},
-                                    {500, "shot /tmp/x*y*.png"},
+                                    {500, "shot tmp/x*y*.png"},
                                     {500, "shot .txt"}}));
+}
+
+TEST(ScriptTokens, AShotsPathStaysBeneathTheShotsFolder) {
+  // Dots that are no ".." component, empty components and "." stay beneath.
+  EXPECT_EQ(Happenings(Parse("shot:..png shot:a/..b/...txt shot:./x//y.png shot:.../z.txt")),
+            (std::vector<Happening>{{500, "shot ..png"},
+                                    {500, "shot a/..b/...txt"},
+                                    {500, "shot ./x//y.png"},
+                                    {500, "shot .../z.txt"}}));
 }
 
 TEST(ScriptTokens, WhiteSpaceAndCommentsSeparateTokens) {
@@ -225,6 +234,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"ShotEndingCaseSensitive", "a\nshot:x.PNG", 2, 1,
                   "a shot's path must end in .png or .txt"},
         BadScript{"ShotEmptyPath", "shot:", 1, 1, "shot: needs a path"},
+        BadScript{"ShotAbsolute", "2 Enter\n  shot:/tmp/x.png", 2, 3,
+                  "a shot's path must be relative, beneath the shots folder"},
+        BadScript{"ShotRoot", "shot:/.png", 1, 1,
+                  "a shot's path must be relative, beneath the shots folder"},
+        BadScript{"ShotUpFirst", "a shot:../x.png", 1, 3,
+                  "a shot's path must not go up a folder with '..'"},
+        BadScript{"ShotUpInTheMiddle", "shot:a/../../x.txt", 1, 1,
+                  "a shot's path must not go up a folder with '..'"},
+        BadScript{"ShotUpAfterARepeatedSlash", "shot:a//../x.txt", 1, 1,
+                  "a shot's path must not go up a folder with '..'"},
+        BadScript{"ShotUpAtTheStartOfALaterLine", "shot:a.png\n\tshot:../../etc/x.png # out", 2, 2,
+                  "a shot's path must not go up a folder with '..'"},
         BadScript{"ShotNeverSplit", "shot:x.png*2", 1, 1, "a shot's path must end in .png or .txt"},
         BadScript{"ShotCutByComment", "shot:x#.png", 1, 1,
                   "a shot's path must end in .png or .txt"},

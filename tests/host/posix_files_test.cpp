@@ -1,14 +1,21 @@
-// The POSIX file helpers: one close per descriptor, complete writes, new files only.
+// The POSIX file helpers: one close per descriptor, complete writes, new files only,
+// paths opened beneath a folder by the kernel and by hand, files replaced beneath it.
 #include "host/common/posix_files.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/files.h"
@@ -100,15 +107,231 @@ TEST(WriteNewFile, ReportsTheSystemsReasonAndLeavesNoFile) {
   EXPECT_FALSE(FileExists(path));
 }
 
-TEST(ReplaceFile, ReplacesAFileWholeAndLeavesNoTemporaryFile) {
-  const TempDir dir;
-  WriteFile(dir / "shot.txt", "an older and longer text");
-  EXPECT_FALSE(ReplaceFile(dir / "shot.txt", Bytes("new"), ".prefix-"));
-  EXPECT_EQ(ReadFile(dir / "shot.txt"), "new");
-  EXPECT_EQ(ListDirectory(dir.path()), "shot.txt\n");
+// A folder `shots` to open beneath, a folder `outside` beside it, and links in both
+// directions; `outside/y.png` is what no walk may reach.
+class Beneath : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::mkdir(Path("shots").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Path("shots/sub").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(Path("outside").c_str(), 0755), 0);
+    WriteFile(Path("shots/sub/x.png"), "inside");
+    WriteFile(Path("outside/y.png"), "outside");
+    for (const auto& [name, target] : std::vector<std::pair<std::string, std::string>>{
+             {"shots/in", "sub"},
+             {"shots/dot", "."},
+             {"shots/sub/back", "../sub"},
+             {"shots/sub/top", ".."},
+             {"shots/out", "../outside"},
+             {"shots/abs", Path("outside")},
+             {"shots/up-and-in", "../shots/sub"},
+             {"shots/loop", "loop"},
+             {"shots/dangling", "sub/missing.png"},
+             {"shots/y.png", Path("outside/y.png")}}) {
+      ASSERT_EQ(::symlink(target.c_str(), Path(name).c_str()), 0) << name;
+    }
+    folder_ = FileDescriptor(::open(Path("shots").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(folder_.IsOpen());
+  }
 
-  const std::error_code error = ReplaceFile(dir / "missing/shot.txt", Bytes("new"), ".prefix-");
-  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
+  std::string Path(const std::string& name) const { return dir_ / name; }
+
+  const TempDir dir_;
+  FileDescriptor folder_;
+};
+
+// The file a descriptor is open on, by device and inode.
+std::pair<dev_t, ino_t> IdentityOf(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
+std::pair<dev_t, ino_t> IdentityOf(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino};
+}
+
+class OpenBeneathBy : public Beneath, public ::testing::WithParamInterface<BeneathWalk> {};
+
+TEST_P(OpenBeneathBy, FollowsLinksWhileTheyStayBeneathAndRefusesEveryWayOut) {
+  struct Case {
+    std::string path;
+    int flags;
+    std::string reaches;  // beneath the temporary folder, when the open succeeds
+    std::error_code error;
+  };
+  const std::error_code leads_out = FileFault::kLeadsOut;
+  const auto system = [](std::errc e) { return std::make_error_code(e); };
+  for (const Case& c : std::vector<Case>{
+           {"sub/x.png", O_PATH, "shots/sub/x.png", {}},
+           {"sub", O_PATH | O_DIRECTORY, "shots/sub", {}},
+           {"in/x.png", O_RDONLY, "shots/sub/x.png", {}},
+           {"in", O_PATH | O_DIRECTORY, "shots/sub", {}},
+           {"in", O_PATH, "shots/sub", {}},
+           {"./dot//dot/sub/x.png", O_PATH, "shots/sub/x.png", {}},
+           {"sub/back/back/x.png", O_PATH, "shots/sub/x.png", {}},
+           {"sub/top", O_PATH | O_DIRECTORY, "shots", {}},
+           {"sub/top/in/x.png", O_PATH, "shots/sub/x.png", {}},
+           {"out/y.png", O_PATH, "", leads_out},
+           {"out", O_PATH | O_DIRECTORY, "", leads_out},
+           {"abs/y.png", O_PATH, "", leads_out},
+           {"y.png", O_PATH, "", leads_out},
+           {"y.png", O_RDONLY, "", leads_out},
+           {"up-and-in/x.png", O_PATH, "", leads_out},
+           {"../outside/y.png", O_PATH, "", leads_out},
+           {Path("outside/y.png"), O_PATH, "", leads_out},
+           {"loop/x.png", O_PATH, "", system(std::errc::too_many_symbolic_link_levels)},
+           {"dangling", O_PATH, "", system(std::errc::no_such_file_or_directory)},
+           {"missing/x.png", O_PATH, "", system(std::errc::no_such_file_or_directory)},
+           {"sub/x.png/y.png", O_PATH, "", system(std::errc::not_a_directory)},
+           {"sub/x.png", O_PATH | O_DIRECTORY, "", system(std::errc::not_a_directory)}}) {
+    SCOPED_TRACE(c.path);
+    FileDescriptor opened;
+    const std::error_code error = OpenBeneath(folder_.Get(), c.path, c.flags, opened, GetParam());
+    EXPECT_EQ(error, c.error) << error.message();
+    if (c.error) {
+      EXPECT_FALSE(opened.IsOpen());
+      continue;
+    }
+    ASSERT_TRUE(opened.IsOpen());
+    EXPECT_EQ(IdentityOf(opened.Get()), IdentityOf(Path(c.reaches)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpenBeneathBy,
+                         ::testing::Values(BeneathWalk::kKernel, BeneathWalk::kByHand),
+                         [](const ::testing::TestParamInfo<BeneathWalk>& info) {
+                           return info.param == BeneathWalk::kKernel ? "Kernel" : "Hand";
+                         });
+
+TEST(OpenBeneath, TheKernelWalkIsTheKernelsOwnWhereItHasOne) {
+  // Where openat2 exists the kernel walks; its absence is what the walk by hand is for.
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH;
+  const long fd = ::syscall(SYS_openat2, AT_FDCWD, ".", &how, sizeof how);
+  if (fd < 0) GTEST_SKIP() << "this kernel has no openat2: " << std::strerror(errno);
+  ::close(static_cast<int>(fd));
+  // A magic link of /proc leads anywhere; the kernel refuses it, the hand never follows it.
+  const FileDescriptor proc(::open("/proc/self", O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(proc.IsOpen());
+  FileDescriptor opened;
+  EXPECT_EQ(OpenBeneath(proc.Get(), "cwd", O_PATH, opened, BeneathWalk::kKernel),
+            std::errc::too_many_symbolic_link_levels);
+  EXPECT_EQ(OpenBeneath(proc.Get(), "cwd", O_PATH, opened, BeneathWalk::kByHand),
+            FileFault::kLeadsOut);
+}
+
+using ReplaceFileBeneath_ = Beneath;
+
+std::vector<std::uint8_t> Picture() { return Bytes("picture"); }
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return 0;
+  return info.st_mode;
+}
+
+TEST_F(ReplaceFileBeneath_, ReplacesAFileWholeBeneathTheFolderAndLeavesNoTemporaryFile) {
+  WriteFile(Path("shots/sub/shot.txt"), "an older and longer text");
+  EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "sub/shot.txt", Bytes("new"), ".prefix-"));
+  EXPECT_EQ(ReadFile(Path("shots/sub/shot.txt")), "new");
+  EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "in/new.png", Picture(), ".prefix-"));
+  EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "top.png", Picture(), ".prefix-"));
+  EXPECT_EQ(ListDirectory(Path("shots/sub")), "back\nnew.png\nshot.txt\ntop\nx.png\n");
+  EXPECT_EQ(ReadFile(Path("shots/top.png")), "picture");
+  // AT_FDCWD stands for the working directory, as for the other *at calls.
+  const std::string name = "taverin-posix-files-test-" + std::to_string(::getpid()) + ".txt";
+  EXPECT_FALSE(ReplaceFileBeneath(AT_FDCWD, name, Picture(), ".prefix-"));
+  EXPECT_EQ(ReadFile(name), "picture");
+  ::unlink(name.c_str());
+
+  EXPECT_EQ(ReplaceFileBeneath(folder_.Get(), "missing/shot.txt", Picture(), ".prefix-"),
+            std::errc::no_such_file_or_directory);
+  EXPECT_EQ(ReplaceFileBeneath(folder_.Get(), "sub", Picture(), ".prefix-"),
+            std::errc::is_a_directory);
+  EXPECT_EQ(ListDirectory(Path("shots/sub")), "back\nnew.png\nshot.txt\ntop\nx.png\n");
+}
+
+TEST_F(ReplaceFileBeneath_, KeepsTheReplacedFilesPermissionBitsAndGivesANewOneTheUmasks) {
+  for (const mode_t old_mode : {0600, 0640, 0444, 0755}) {
+    SCOPED_TRACE(std::to_string(old_mode));
+    WriteFile(Path("shots/old.png"), "old");
+    ASSERT_EQ(::chmod(Path("shots/old.png").c_str(), old_mode), 0);
+    // A umask never narrows the bits of a file that is replaced.
+    const mode_t mask = ::umask(077);
+    EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "old.png", Picture(), ".prefix-"));
+    ::umask(mask);
+    EXPECT_EQ(ReadFile(Path("shots/old.png")), "picture");
+    EXPECT_EQ(ModeOf(Path("shots/old.png")) & 07777, old_mode);
+  }
+  for (const mode_t mask : {000, 022, 027}) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    ::unlink(Path("shots/new.png").c_str());
+    const mode_t before = ::umask(mask);
+    EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "new.png", Picture(), ".prefix-"));
+    ::umask(before);
+    EXPECT_EQ(ModeOf(Path("shots/new.png")) & 07777, 0666 & ~mask);
+  }
+}
+
+TEST_F(ReplaceFileBeneath_, WritesNothingThroughALinkThatLeadsOut) {
+  for (const std::string path : {"out/y.png", "abs/y.png", "up-and-in/x.png", "y.png",
+                                 "in/back/../../out/y.png"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(ReplaceFileBeneath(folder_.Get(), path, Picture(), ".prefix-"),
+              FileFault::kLeadsOut);
+  }
+  EXPECT_EQ(ReadFile(Path("outside/y.png")), "outside");
+  EXPECT_EQ(ListDirectory(Path("outside")), "y.png\n");
+  EXPECT_TRUE(S_ISLNK(ModeOf(Path("shots/y.png"))));
+  EXPECT_EQ(make_error_code(FileFault::kLeadsOut).message(),
+            "a symbolic link on the way leads out of the shots folder");
+}
+
+TEST_F(ReplaceFileBeneath_, ReplacesALinkThatStaysBeneathItselfAndNotWhatItPointsTo) {
+  ASSERT_EQ(::symlink("sub/x.png", Path("shots/latest.png").c_str()), 0);
+  EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "latest.png", Picture(), ".prefix-"));
+  EXPECT_TRUE(S_ISREG(ModeOf(Path("shots/latest.png"))));
+  EXPECT_EQ(ReadFile(Path("shots/latest.png")), "picture");
+  EXPECT_EQ(ReadFile(Path("shots/sub/x.png")), "inside");
+  // A link to a file not there yet points beneath all the same.
+  EXPECT_FALSE(ReplaceFileBeneath(folder_.Get(), "dangling", Picture(), ".prefix-"));
+  EXPECT_TRUE(S_ISREG(ModeOf(Path("shots/dangling"))));
+  EXPECT_FALSE(FileExists(Path("shots/sub/missing.png")));
+}
+
+// Runs `body` in a child process and returns how it ended: its exit status, or 128 and
+// the signal that ended it.
+template <typename Body>
+int InChild(Body body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    body();
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(RemoveTemporaryFileOnSignals, EndsAsTheSignalWouldAndLeavesIgnoredSignalsIgnored) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    EXPECT_EQ(InChild([signal] {
+                RemoveTemporaryFileOnSignals();
+                ::raise(signal);
+              }),
+              128 + signal);
+    EXPECT_EQ(InChild([signal] {
+                ::signal(signal, SIG_IGN);
+                RemoveTemporaryFileOnSignals();
+                ::raise(signal);
+              }),
+              0);
+  }
 }
 
 }  // namespace

@@ -67,9 +67,14 @@ void AddStreams(posix_spawn_file_actions_t& actions, const Command& command) {
     posix_spawn_file_actions_addopen(&actions, 1, command.output.c_str(), kWrite, 0644);
     if (command.error.empty()) posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
-  if (!command.error.empty()) {
+  if (command.error_descriptor == kClosedOutput) {
+    posix_spawn_file_actions_addclose(&actions, 2);
+  } else if (command.error_descriptor >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, command.error_descriptor, 2);
+  } else if (!command.error.empty()) {
     posix_spawn_file_actions_addopen(&actions, 2, command.error.c_str(), kWrite, 0644);
   }
+  if (command.close_input) posix_spawn_file_actions_addclose(&actions, 0);
   if (command.pass_fd >= 0) posix_spawn_file_actions_adddup2(&actions, command.pass_fd, 3);
 }
 

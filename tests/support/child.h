@@ -16,7 +16,7 @@ namespace taverin::testing {
 // The executable `name` in the folders of PATH, as a shell finds it.
 std::optional<std::filesystem::path> FindTool(const std::string& name);
 
-// A Command's output_descriptor for a standard output that is closed.
+// A Command's output_descriptor or error_descriptor for a stream that is closed.
 inline constexpr int kClosedOutput = -2;
 
 // How to start a program. Streams left empty stay the test's own.
@@ -29,6 +29,10 @@ struct Command {
   std::filesystem::path error;            // when set: standard error apart from output
   // Standard output on a descriptor of the test's instead of a file, or kClosedOutput.
   int output_descriptor = -1;
+  // The same for standard error.
+  int error_descriptor = -1;
+  // Standard input closed rather than read from `input`.
+  bool close_input = false;
   // Kept open in the program as descriptor 3.
   int pass_fd = -1;
 };

@@ -2,8 +2,10 @@
 #include "support/files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -27,6 +29,13 @@ TempDir::~TempDir() {
                                std::filesystem::perm_options::add, ignored);
   std::filesystem::remove_all(path_, ignored);
 }
+
+TempFolder::TempFolder(const std::string& prefix)
+    : TempDir(prefix), fd_(open(path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+  if (fd_ < 0) throw std::runtime_error("cannot open " + path());
+}
+
+TempFolder::~TempFolder() { close(fd_); }
 
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -25,6 +25,18 @@ class TempDir {
   bool keep_ = false;
 };
 
+// A TempDir that is also open as a descriptor (O_PATH), for the *at calls that name
+// files beneath it, as a headless run's shots folder.
+class TempFolder : public TempDir {
+ public:
+  explicit TempFolder(const std::string& prefix = "taverin-test");
+  ~TempFolder();
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
 // The bytes of a file; empty when it cannot be read.
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);

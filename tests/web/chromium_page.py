@@ -138,9 +138,9 @@ def headless_shot(taverin, keys):
     folder = tempfile.mkdtemp(prefix='taverin-page-test-')
     try:
         shot = os.path.join(folder, 'shot.png')
-        script = ' '.join(keys) + ' shot:' + shot + '\n'
-        subprocess.run([taverin, '--headless', '-'], input=script.encode(), check=True,
-                       timeout=60)
+        script = ' '.join(keys) + ' shot:shot.png\n'
+        subprocess.run([taverin, '--headless', '-', '--shots', folder], input=script.encode(),
+                       check=True, timeout=60)
         with open(shot, 'rb') as f:
             return f.read()
     finally:

@@ -2,7 +2,9 @@
 // that shows the starting board, shoots the screen, and scales the board's middle four
 // squares to the icon sizes, as PNGs for the desktop and the page and as pixels for
 // the window.
+#include <fcntl.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -52,9 +54,11 @@ struct Picture {
 fs::path ShootScript(const fs::path& script_path, const fs::path& folder) {
   std::ifstream file(script_path, std::ios::binary);
   if (!file) Fail("cannot read " + script_path.string());
-  const fs::path shot = folder / "board.png";
+  // A shot's path is relative to the shots folder, which is `folder` here.
   std::string text(std::istreambuf_iterator<char>(file), {});
-  text += "\nshot:" + shot.string() + "\n";
+  text += "\nshot:board.png\n";
+  const int shots_folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (shots_folder < 0) Fail("cannot open " + folder.string());
   auto parsed = host::headless::ParseScript(std::move(text));
   if (const auto* error = std::get_if<host::headless::ScriptError>(&parsed)) {
     Fail(script_path.string() + ":" + std::to_string(error->line) + ": " + error->message);
@@ -64,13 +68,15 @@ fs::path ShootScript(const fs::path& script_path, const fs::path& folder) {
       std::get<host::headless::Script>(std::move(parsed)), noon, [](host::Host& host) {
         return screen::RunProgram(host, screen::Adapter::kVga,
                                   [](screen::Screen& screen) { game::StartUp(screen); });
-      });
+      },
+      shots_folder);
+  close(shots_folder);
   if (const auto* error = std::get_if<host::shot::ShotError>(&run)) {
     Fail(error->path + ": " + error->reason);
   }
   const int status = std::get<int>(run);
   if (status != 0) Fail("the icon script ended with status " + std::to_string(status));
-  return shot;
+  return folder / "board.png";
 }
 
 Picture ReadRgba(const fs::path& path) {

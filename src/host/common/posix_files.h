@@ -1,6 +1,7 @@
 // Small POSIX file helpers the hosts share: an owned file descriptor, a write that goes
-// on until every byte is out, a new file written whole under a name no file has, and a
-// file replaced whole through a temporary file beside it.
+// on until every byte is out, a new file written whole under a name no file has, paths
+// opened only beneath a folder, and a file beneath a folder replaced whole through a
+// temporary file beside it, which a signal that ends the program does not leave behind.
 #pragma once
 
 #include <fcntl.h>
@@ -46,17 +47,39 @@ std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes);
 std::error_code WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes,
                              mode_t mode, int directory = AT_FDCWD);
 
-// Writes `bytes` to `path` through a new temporary file in the same directory, named
-// `temporary_prefix` + "PID-N.tmp", which is renamed over `path` once complete: an
-// existing file is replaced whole, and no half-written file is left. The files are named
-// relative to their directory, so any path that can be created at all can be written,
-// however close to PATH_MAX it is. Fails with kNoTemporaryName when a hundred temporary
-// names in a row are taken.
-std::error_code ReplaceFile(const std::string& path, std::span<const std::uint8_t> bytes,
-                            std::string_view temporary_prefix);
+// How OpenBeneath resolves a path: by the kernel (openat2 with RESOLVE_BENEATH, or the
+// walk by hand where the kernel has no openat2), or always by hand.
+enum class BeneathWalk { kKernel, kByHand };
+
+// Opens the relative `path` beneath the folder `folder` (a descriptor, or AT_FDCWD)
+// with `flags` (O_PATH to look, O_DIRECTORY for a folder), so that nothing outside the
+// folder is ever reached: symbolic links on the way are followed only while they stay
+// beneath it, and one that leads out (an absolute target, a ".." above the folder)
+// fails with kLeadsOut. The walk by hand opens one component at a time with O_NOFOLLOW
+// and reads each link's target itself, as the kernel's own walk would.
+std::error_code OpenBeneath(int folder, const std::string& path, int flags,
+                            FileDescriptor& opened, BeneathWalk walk = BeneathWalk::kKernel);
+
+// Writes `bytes` to the relative `path` beneath `folder`, through a new temporary file
+// in the same directory, named `temporary_prefix` + "PID-N.tmp", which is renamed over
+// the path's file once complete: an existing file is replaced whole and keeps its
+// permission bits (a new one gets 0666 less the umask), and no half-written file is
+// left. The directories on the way are opened beneath the folder (OpenBeneath); a path
+// whose last component is a symbolic link that leads out fails with kLeadsOut, and one
+// that stays beneath is replaced itself, as rename replaces it. Fails with
+// kNoTemporaryName when a hundred temporary names in a row are taken. One thread at a
+// time: the signal handler knows of one temporary file in flight.
+std::error_code ReplaceFileBeneath(int folder, const std::string& path,
+                                   std::span<const std::uint8_t> bytes,
+                                   std::string_view temporary_prefix);
+
+// From now on SIGINT, SIGTERM and SIGHUP first remove the temporary file of a
+// ReplaceFileBeneath in flight and then end the program as they would have (a signal
+// ignored when this is called stays ignored).
+void RemoveTemporaryFileOnSignals();
 
 // The errors of these helpers that are not the system's own.
-enum class FileFault { kNoTemporaryName = 1 };
+enum class FileFault { kNoTemporaryName = 1, kLeadsOut };
 std::error_code make_error_code(FileFault fault);
 
 }  // namespace taverin::host

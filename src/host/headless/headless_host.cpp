@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,8 +24,9 @@ constexpr std::int64_t kMsPerDay = 86'400'000;
 
 }  // namespace
 
-HeadlessHost::HeadlessHost(Script script, Moment start)
+HeadlessHost::HeadlessHost(Script script, Moment start, int shots_folder)
     : script_(std::move(script)),
+      shots_folder_(shots_folder),
       cursor_(script_),
       start_{start / kMomentsPerMillisecond, start % kMomentsPerMillisecond},
       end_(AfterStart(script_.end_ms())),
@@ -162,17 +164,25 @@ bool HeadlessHost::DeliverDue() {
 }
 
 void HeadlessHost::Shoot(std::string_view path) {
-  shot::ShotResult result = display_ == nullptr
-                                ? shot::ShotError{std::string(path), "there is no screen to write"}
-                                : shot::WriteShot(*display_, std::string(path));
+  shot::ShotResult result;
+  if (display_ == nullptr) {
+    result = shot::ShotError{std::string(path), "there is no screen to write"};
+  } else {
+    try {
+      result = shot::WriteShot(*display_, shots_folder_, std::string(path));
+    } catch (const std::bad_alloc&) {
+      result = shot::ShotError{std::string(path), "not enough memory"};
+    }
+  }
   if (auto* error = std::get_if<shot::ShotError>(&result)) {
     failed_shot_ = std::move(*error);
     throw ProgramEnd{1};
   }
 }
 
-std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run) {
-  HeadlessHost host(std::move(script), start);
+std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run,
+                                               int shots_folder) {
+  HeadlessHost host(std::move(script), start, shots_folder);
   const int status = run(host);
   if (host.FailedShot()) return *host.FailedShot();
   return status;

@@ -2,6 +2,8 @@
 // one and shots write the screen to files. The run is exactly repeatable.
 #pragma once
 
+#include <fcntl.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -19,8 +21,10 @@ namespace taverin::host::headless {
 
 class HeadlessHost : public Host {
  public:
-  // `start` is the moment the virtual clock starts at (the time of day of --time).
-  HeadlessHost(Script script, Moment start);
+  // `start` is the moment the virtual clock starts at (the time of day of --time);
+  // shots are written beneath `shots_folder` (a descriptor that outlives the host, or
+  // AT_FDCWD for the working directory).
+  HeadlessHost(Script script, Moment start, int shots_folder = AT_FDCWD);
   HeadlessHost(const HeadlessHost&) = delete;
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
@@ -82,6 +86,7 @@ class HeadlessHost : public Host {
   void SetShotsAside();
 
   Script script_;
+  int shots_folder_;
   ScriptCursor cursor_;            // the next run of presses of the script, or its end
   std::int32_t presses_done_ = 0;  // of the cursor's run of presses
   std::set<WaitingShot> waiting_shots_;
@@ -97,9 +102,12 @@ class HeadlessHost : public Host {
   std::optional<shot::ShotError> failed_shot_;
 };
 
-// Runs the program headless: the exit status of the run, or the shot that could not be
-// written, which ended the run (with exit status 1).
-std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run);
+// Runs the program headless with its shots beneath `shots_folder`: the exit status of
+// the run, or the shot that could not be written, which ended the run (with exit
+// status 1). A shot for which memory runs out is such a shot ("not enough memory");
+// memory that runs out elsewhere throws std::bad_alloc out of the run.
+std::variant<int, shot::ShotError> RunHeadless(Script script, Moment start, const Runner& run,
+                                               int shots_folder = AT_FDCWD);
 
 // A script file read whole; "-" is standard input. Reading stops after the first
 // control byte that no script may hold (the script is refused at or before it anyway),

@@ -1,6 +1,7 @@
 // Reads a headless script into key presses and shots with their moments.
 #include "host/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -37,6 +38,16 @@ std::string Quoted(std::string_view token) {
   return "'" + std::string(token.substr(0, kLongest)) + "...'";
 }
 
+// Whether one of the path's components, between slashes, is "..".
+bool HasParentComponent(std::string_view path) {
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t slash = std::min(path.find('/', start), path.size());
+    if (path.substr(start, slash - start) == "..") return true;
+    start = slash + 1;
+  }
+  return false;
+}
+
 ScriptEvent AddPresses(Timeline& timeline, KeyPress key, std::int64_t count) {
   ScriptEvent event;
   event.kind = ScriptEvent::Kind::kKey;
@@ -66,6 +77,14 @@ TokenRead ReadToken(std::string_view token, Timeline& timeline) {
   if (token.starts_with(kShot)) {
     const std::string_view path = token.substr(kShot.size());
     if (path.empty()) return TokenError{"shot: needs a path"};
+    // A script is data that people pass around: it writes only beneath the folder its
+    // user gave it.
+    if (path.starts_with('/')) {
+      return TokenError{"a shot's path must be relative, beneath the shots folder"};
+    }
+    if (HasParentComponent(path)) {
+      return TokenError{"a shot's path must not go up a folder with '..'"};
+    }
     if (!path.ends_with(".png") && !path.ends_with(".txt")) {
       return TokenError{"a shot's path must end in .png or .txt"};
     }

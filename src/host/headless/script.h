@@ -17,7 +17,9 @@ struct ScriptEvent {
   // Milliseconds after the start of the run. For a run of presses, its first press.
   std::int64_t offset_ms = 0;
   KeyPress key;           // kKey
-  std::string_view path;  // kShot, as written in the script (a view into its text)
+  // kShot, as written in the script (a view into its text): relative, without a ".."
+  // component, ending in ".png" or ".txt".
+  std::string_view path;
 
   // kKey: KEY*N is one event of N presses, `interval_ms` apart, so that a run walks
   // large counts at once. A plain key is a run of one.

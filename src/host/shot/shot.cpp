@@ -3,6 +3,8 @@
 
 #include <png.h>
 
+#include <cstdlib>
+#include <new>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -13,25 +15,54 @@
 namespace taverin::host::shot {
 namespace {
 
+// What an encoding gathers: the bytes, and whether memory ran out on the way (libpng's
+// own allocations or the bytes' growth), which a shot reports apart from other faults.
 struct PngOutput {
   std::vector<std::uint8_t> bytes;
+  bool out_of_memory = false;
 };
 
 void AppendPngBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* output = static_cast<PngOutput*>(png_get_io_ptr(png));
-  output->bytes.insert(output->bytes.end(), data, data + length);
+  auto& output = *static_cast<PngOutput*>(png_get_io_ptr(png));
+  try {
+    output.bytes.insert(output.bytes.end(), data, data + length);
+    return;
+  } catch (const std::bad_alloc&) {
+    output.out_of_memory = true;
+  }
+  // No exception may cross libpng's C frames: its own error path leaves them, by a jump
+  // from outside the handler.
+  png_error(png, "not enough memory");
 }
 
 void FlushNothing(png_structp) {}
+
+png_voidp AllocateFor(png_structp png, png_alloc_size_t size) {
+  void* memory = std::malloc(size);
+  if (memory == nullptr) static_cast<PngOutput*>(png_get_mem_ptr(png))->out_of_memory = true;
+  return memory;
+}
+
+void FreeFor(png_structp, png_voidp memory) { std::free(memory); }
+
+// libpng's messages would go to standard error, where a run says only its own errors;
+// the caller says what went wrong.
+void JumpOnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void IgnoreWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; this function holds nothing that needs
 // destroying between the setjmp and the calls that may jump.
 bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* indices,
                 const png_color* colours, int colour_count) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
+  png_structp png = png_create_write_struct_2(PNG_LIBPNG_VER_STRING, nullptr, JumpOnError,
+                                              IgnoreWarning, &output, AllocateFor, FreeFor);
+  if (png == nullptr) {
+    output.out_of_memory = true;  // the one failure a matching libpng has here
+    return false;
+  }
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
+    output.out_of_memory = true;
     png_destroy_write_struct(&png, nullptr);
     return false;
   }
@@ -53,6 +84,31 @@ bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* in
   return true;
 }
 
+PngOutput Encode(int width, int height, std::span<const std::uint8_t> indices,
+                 std::span<const Rgb> palette) {
+  std::vector<png_color> colours;
+  colours.reserve(palette.size());
+  for (const Rgb& rgb : palette) {
+    colours.push_back(
+        {EightBitLevel(rgb.red), EightBitLevel(rgb.green), EightBitLevel(rgb.blue)});
+  }
+  PngOutput output;
+  if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
+      !EncodeInto(output, width, height, indices.data(), colours.data(),
+                  static_cast<int>(colours.size()))) {
+    output.bytes.clear();
+  }
+  return output;
+}
+
+PngOutput EncodeDisplay(const Display& display) {
+  if (display.IsGraphics()) {
+    return Encode(kWidth, kHeight, display.Pixels(), display.Palette());
+  }
+  const std::vector<std::uint8_t> picture = display.TextPicture();
+  return Encode(display.TextColumns() * 8, kHeight, picture, display.Palette());
+}
+
 // The temporary file of a shot is named ".taverin-shot-PID-N.tmp" beside it.
 constexpr std::string_view kTemporaryPrefix = ".taverin-shot-";
 
@@ -71,30 +127,10 @@ std::span<const std::uint8_t> BytesOf(std::string_view text) {
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
                                             std::span<const std::uint8_t> indices,
                                             std::span<const Rgb> palette) {
-  std::vector<png_color> colours;
-  colours.reserve(palette.size());
-  for (const Rgb& rgb : palette) {
-    colours.push_back(
-        {EightBitLevel(rgb.red), EightBitLevel(rgb.green), EightBitLevel(rgb.blue)});
-  }
-  PngOutput output;
-  if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
-      !EncodeInto(output, width, height, indices.data(), colours.data(),
-                  static_cast<int>(colours.size()))) {
-    return {};
-  }
-  return std::move(output.bytes);
+  return Encode(width, height, indices, palette).bytes;
 }
 
-std::vector<std::uint8_t> EncodePng(const Display& display) {
-  if (display.IsGraphics()) {
-    return EncodePalettedPng(kWidth, kHeight, display.Pixels(),
-                             display.Palette());
-  }
-  const std::vector<std::uint8_t> picture = display.TextPicture();
-  return EncodePalettedPng(display.TextColumns() * 8, kHeight, picture,
-                           display.Palette());
-}
+std::vector<std::uint8_t> EncodePng(const Display& display) { return EncodeDisplay(display).bytes; }
 
 std::string TextOf(const Display& display) {
   std::string text;
@@ -111,19 +147,21 @@ std::string TextOf(const Display& display) {
   return text;
 }
 
-ShotResult WriteShot(const Display& display, const std::string& path) {
+ShotResult WriteShot(const Display& display, int folder, const std::string& path) {
   if (path.ends_with(".txt")) {
     if (display.IsGraphics()) {
       return ShotError{path,
                        "a .txt shot needs the text mode, but the screen is in graphics mode " +
                            std::to_string(display.Mode())};
     }
-    return Written(path, ReplaceFile(path, BytesOf(TextOf(display)), kTemporaryPrefix));
+    return Written(path, ReplaceFileBeneath(folder, path, BytesOf(TextOf(display)),
+                                            kTemporaryPrefix));
   }
   if (path.ends_with(".png")) {
-    const std::vector<std::uint8_t> png = EncodePng(display);
-    if (png.empty()) return ShotError{path, "the picture could not be encoded"};
-    return Written(path, ReplaceFile(path, png, kTemporaryPrefix));
+    PngOutput png = EncodeDisplay(display);
+    if (png.out_of_memory) throw std::bad_alloc();
+    if (png.bytes.empty()) return ShotError{path, "the picture could not be encoded"};
+    return Written(path, ReplaceFileBeneath(folder, path, png.bytes, kTemporaryPrefix));
   }
   return ShotError{path, "a shot's name must end in .png or .txt"};
 }

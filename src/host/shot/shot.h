@@ -11,10 +11,13 @@
 
 namespace taverin::host::shot {
 
-// Writes the display to `path`, by its ending: ".png" a paletted picture, ".txt" the
-// characters of the text screen (text mode only). The file is written under a
-// temporary name beside `path` and renamed, so an existing file is replaced whole and
-// no half-written file is left.
+// Writes the display to the relative `path` beneath the shots folder `folder` (a
+// descriptor, or AT_FDCWD for the working directory), by its ending: ".png" a paletted
+// picture, ".txt" the characters of the text screen (text mode only). The file is
+// written under a temporary name beside it and renamed (ReplaceFileBeneath), so an
+// existing file is replaced whole and keeps its permission bits, no half-written file
+// is left, and nothing is written outside the folder. Memory that runs out throws
+// std::bad_alloc, as allocation does.
 struct WrittenShot {
   std::string path;
 };
@@ -23,7 +26,7 @@ struct ShotError {
   std::string reason;  // what went wrong, as the user reads it after "PATH: "
 };
 using ShotResult = std::variant<WrittenShot, ShotError>;
-ShotResult WriteShot(const Display& display, const std::string& path);
+ShotResult WriteShot(const Display& display, int folder, const std::string& path);
 
 // An 8-bit paletted PNG with no ancillary chunks, so equal pictures give equal bytes.
 // Levels on the 0-63 scale become round(L * 255 / 63).
