@@ -25,4 +25,4 @@ dpkg-deb --extract "$deb" "$work/root"
 # The package adds what an install adds, and the changelog Debian asks for.
 sed '$a share/doc/taverin/changelog.gz' "$here/expected-files.txt" >"$work/expected.txt"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$work/build/CMakeCache.txt")
-"$here/check_tree.sh" "$work/root/usr" games "$libdir" "$id" "$work/expected.txt"
+"$here/check_tree.sh" "$work/root/usr" games "$libdir" "$id" "$work/expected.txt" /usr/games/taverin
