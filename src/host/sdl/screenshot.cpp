@@ -100,7 +100,7 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                 local.tm_min, local.tm_sec);
   std::string name = stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
+  if (attempt > 1) name += '-' + std::to_string(attempt);
   return name + ".png";
 }
 
