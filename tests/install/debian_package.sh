@@ -36,11 +36,15 @@ libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$work/build/CMakeCache.txt
 # Built with Debian's hardening flags (bindnow, fortified functions, the stack protector),
 # the compiler's notes stripped.
 for elf in "$work/root/usr/games/taverin" "$work/root/usr/$libdir/taverin/taverin-window.so"; do
-  imports=$(readelf --dyn-syms --wide "$elf")
-  readelf --dynamic "$elf" | grep -q 'BIND_NOW' || { echo "FAIL: $elf is not linked with bindnow"; exit 1; }
-  grep -v __stack_chk_fail <<<"$imports" | grep -q ' __[a-z_]*_chk@' ||
-    { echo "FAIL: $elf calls no fortified function"; exit 1; }
-  grep -q ' __stack_chk_fail@' <<<"$imports" || { echo "FAIL: $elf has no stack protector"; exit 1; }
-  ! readelf --section-headers "$elf" | grep -q '\.comment' || { echo "FAIL: $elf has a .comment section"; exit 1; }
+  # Read whole before grep -q looks, which stops at the first match (pipefail would take
+  # the writer's broken pipe for a failure).
+  dynamic=$(readelf --dynamic "$elf")
+  symbols=$(readelf --dyn-syms --wide "$elf")
+  sections=$(readelf --section-headers --wide "$elf")
+  grep -q 'BIND_NOW' <<<"$dynamic" || { echo "FAIL: $elf is not linked with bindnow"; exit 1; }
+  fortified=$(grep ' __[a-z_]*_chk@' <<<"$symbols" | grep -cv __stack_chk_fail || true)
+  [ "$fortified" -gt 0 ] || { echo "FAIL: $elf calls no fortified function"; exit 1; }
+  grep -q ' __stack_chk_fail@' <<<"$symbols" || { echo "FAIL: $elf has no stack protector"; exit 1; }
+  ! grep -q '\.comment' <<<"$sections" || { echo "FAIL: $elf has a .comment section"; exit 1; }
 done
 echo "the package is hardened and stripped of the compiler's notes"
