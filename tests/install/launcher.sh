@@ -6,19 +6,8 @@
 # opens and belongs to the installed program. Usage: launcher.sh BUILD_DIR ID
 set -euo pipefail
 build=${1:?} id=${2:?}
-for tool in Xvfb:xvfb xdotool:xdotool gio:libglib2.0-bin; do
-  command -v "${tool%%:*}" >/dev/null ||
-    { echo "FAIL: ${tool%%:*} is missing (Debian package ${tool#*:})"; exit 1; }
-done
-work=$(mktemp -d)
-xvfb_pid= game_pid=
-cleanup() {
-  [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
+need_tools Xvfb:xvfb xdotool:xdotool gio:libglib2.0-bin
 
 prefix="$work/my \$games"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; exit 1; }
@@ -27,8 +16,7 @@ program=$prefix/$bindir/taverin
 entry=$prefix/share/applications/$id.desktop
 grep -E '^(Try)?Exec=' "$entry"
 
-. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
-start_x_server "$work"
+start_x_server
 # The desktop's PATH without the prefix, and nothing else of the test's environment.
 (cd "$work" && env -i HOME="$work" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" gio launch "$entry") ||
   { echo "FAIL: gio launch failed"; exit 1; }
