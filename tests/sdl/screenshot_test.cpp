@@ -137,7 +137,8 @@ std::vector<ShownScreen> ShownScreens() {
     const int colours = static_cast<int>(display.Palette().size());
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
-        taverin::testing::SetPixel(display, x, y, static_cast<std::uint8_t>((x * 7 + y * 13) % colours));
+        const auto colour = static_cast<std::uint8_t>((x * 7 + y * 13) % colours);
+        taverin::testing::SetPixel(display, x, y, colour);
       }
     }
     screens.push_back({mode == 13 ? "VGA graphics" : "EGA graphics", display});
@@ -146,7 +147,8 @@ std::vector<ShownScreen> ShownScreens() {
     Display display = taverin::testing::DisplayInMode(0, columns);
     for (int row = 1; row <= kTextRows; ++row) {
       for (int column = 1; column <= columns; ++column) {
-        taverin::testing::PutCode(display, row, column, static_cast<std::uint8_t>(row * 80 + column));
+        const auto code = static_cast<std::uint8_t>(row * 80 + column);
+        taverin::testing::PutCode(display, row, column, code);
       }
     }
     // The blinking cursor is not part of the picture.

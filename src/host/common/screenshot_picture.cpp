@@ -2,7 +2,6 @@
 // sampling.
 #include "host/common/screenshot_picture.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace taverin::host {
@@ -17,17 +16,11 @@ std::vector<std::uint8_t> ScreenshotPicture(const Display& display) {
     width = display.TextColumns() * 8;
   }
   std::vector<std::uint8_t> output(static_cast<std::size_t>(kScreenshotWidth) * kScreenshotHeight);
-  const auto row = [&](int y) { return output.data() + static_cast<std::size_t>(y) * kScreenshotWidth; };
+  std::uint8_t* out = output.data();
   for (int y = 0; y < kScreenshotHeight; ++y) {
-    const int source_y = y * kHeight / kScreenshotHeight;
-    // The rows showing one picture row are alike: the first is made, the rest copied.
-    if (y > 0 && (y - 1) * kHeight / kScreenshotHeight == source_y) {
-      std::copy_n(row(y - 1), kScreenshotWidth, row(y));
-      continue;
-    }
-    const std::uint8_t* source = picture + static_cast<std::size_t>(source_y) * width;
-    std::uint8_t* out = row(y);
-    for (int x = 0; x < kScreenshotWidth; ++x) out[x] = source[x * width / kScreenshotWidth];
+    const std::uint8_t* source =
+        picture + static_cast<std::size_t>(y * kHeight / kScreenshotHeight) * width;
+    for (int x = 0; x < kScreenshotWidth; ++x) *out++ = source[x * width / kScreenshotWidth];
   }
   return output;
 }
