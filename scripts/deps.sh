@@ -1,17 +1,42 @@
-# Installs the Debian packages listed in the given files when they are missing: as
-# root it installs them, otherwise it prints the exact command and stops.
-need_packages() {
-  local missing=() pkg file
+# The Debian packages the scripts need, listed one a line in scripts/packages-*.txt.
+# When nothing is missing no apt runs at all, so a warm start costs one dpkg-query.
+
+# Prints the packages listed in the given files that are not installed, one a line,
+# each once. A name without an architecture ("libsdl2-dev") asks for the machine's own
+# or an "all" package, as apt reads it; "libsdl2-dev:arm64" for that architecture.
+missing_packages() {
+  local wanted=() pkg file status name arch native
+  local -A installed=() told=()
   for file in "$@"; do
     while read -r pkg; do
       pkg=${pkg%%#*}
       pkg=${pkg//[[:space:]]/}
-      [ -n "$pkg" ] || continue
-      if [ "$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null)" != installed ]; then
-        missing+=("$pkg")
-      fi
+      [ -n "$pkg" ] && wanted+=("$pkg")
     done <"$file"
   done
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  native=$(dpkg --print-architecture)
+  # One query for all of them. It prints a line for every instance of a package, so one
+  # installed for two architectures gives two lines; a package dpkg has never heard of
+  # gives none (and a complaint on standard error).
+  while read -r status name arch; do
+    [ "$status" = installed ] || continue
+    installed[$name:$arch]=1
+    [ "$arch" = all ] || [ "$arch" = "$native" ] && installed[$name]=1
+  done < <(dpkg-query -W -f='${db:Status-Status} ${Package} ${Architecture}\n' "${wanted[@]}" \
+             2>/dev/null || true)
+  for pkg in "${wanted[@]}"; do
+    [ -n "${installed[$pkg]-}" ] || [ -n "${told[$pkg]-}" ] && continue
+    told[$pkg]=1
+    echo "$pkg"
+  done
+}
+
+# Installs the packages listed in the given files that are missing: as root it installs
+# them, otherwise it prints the exact command and stops.
+need_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
   [ ${#missing[@]} -eq 0 ] && return 0
   if [ "$(id -u)" -eq 0 ]; then
     echo "Installing missing packages: ${missing[*]}" >&2

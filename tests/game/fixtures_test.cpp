@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "game_rig.h"
 #include "support/child.h"
@@ -115,9 +116,10 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
   // Options of the run stand in the script's "# args:" comment, apart by spaces.
   taverin::testing::Command command;
   command.argv = {kBinary, "--headless", script};
-  std::smatch match;
-  if (std::regex_search(text, match, std::regex("# args: ([^\n]*)"))) {
-    std::istringstream args(match[1].str());
+  constexpr std::string_view kArgs = "# args: ";
+  if (const auto at = text.find(kArgs); at != std::string::npos) {
+    const auto from = at + kArgs.size();
+    std::istringstream args(text.substr(from, text.find('\n', from) - from));
     for (std::string arg; args >> arg;) command.argv.push_back(arg);
   }
 
@@ -132,11 +134,13 @@ TEST_P(Fixture, EveryShotShowsWhatIsExpected) {
   EXPECT_EQ(ReadFile(work / "stdout.log"), "");
 
   // Every shot the script names is checked, and "never" shots fall after the end.
-  const std::regex shot_token("shot:(\\S+)");
+  std::vector<fs::path> shots;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (word.starts_with("shot:")) shots.push_back(word.substr(5));
+  }
   int checked = 0;
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), shot_token);
-       it != std::sregex_iterator(); ++it) {
-    const fs::path shot = (*it)[1].str();
+  for (const fs::path& shot : shots) {
     SCOPED_TRACE(shot.string());
     if (shot.stem() == "never") {
       EXPECT_FALSE(fs::exists(work / shot));

@@ -2,10 +2,12 @@
 # Checks an installed tree as a desktop and Debian see it: the files, the desktop entry
 # (desktop-file-validate), the metainfo (appstreamcli validate --pedantic), the manual
 # page (man --warnings), the icons' sizes, and that entry, metainfo, icons and the
-# window's class share the one id. Usage: check_tree.sh ROOT BINDIR LIBDIR ID EXPECTED
-# (ROOT is the installation prefix, BINDIR and LIBDIR relative to it).
+# window's class share the one id, and that the entry starts the program by its full path.
+# Usage: check_tree.sh ROOT BINDIR LIBDIR ID EXPECTED PROGRAM (ROOT is the installation
+# prefix, BINDIR and LIBDIR relative to it; PROGRAM the path the entry names, the
+# installed one).
 set -euo pipefail
-root=${1:?} bindir=${2:?} libdir=${3:?} id=${4:?} expected=${5:?}
+root=${1:?} bindir=${2:?} libdir=${3:?} id=${4:?} expected=${5:?} program=${6:?}
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 need() { command -v "$1" >/dev/null || { echo "FAIL: $1 is missing (Debian package $2)"; exit 1; }; }
@@ -23,7 +25,8 @@ metainfo=$root/share/metainfo/$id.metainfo.xml
 echo "== desktop-file-validate $desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate failed"
 [ -z "$out" ] || { echo "$out"; fail "desktop-file-validate said something"; }
-for field in "Icon=$id" "StartupWMClass=$id" "Categories=Game;BoardGame;" "Exec=taverin"; do
+for field in "Icon=$id" "StartupWMClass=$id" "Categories=Game;BoardGame;" "Exec=$program" \
+             "TryExec=$program"; do
   grep -qxF "$field" "$desktop" || fail "the desktop entry has no line $field"
 done
 

@@ -9,5 +9,6 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" ||
   { cat "$work/install.log"; exit 1; }
 cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-"$here/check_tree.sh" "$work/prefix" "$(cached CMAKE_INSTALL_BINDIR)" "$(cached CMAKE_INSTALL_LIBDIR)" \
-  "$id" "$here/expected-files.txt"
+bindir=$(cached CMAKE_INSTALL_BINDIR)
+"$here/check_tree.sh" "$work/prefix" "$bindir" "$(cached CMAKE_INSTALL_LIBDIR)" \
+  "$id" "$here/expected-files.txt" "$work/prefix/$bindir/taverin"

@@ -5,28 +5,9 @@
 # missing. Usage: window_identity.sh TAVERIN DESKTOP_ENTRY ICON_64_PNG
 set -euo pipefail
 taverin=${1:?} desktop=${2:?} icon=${3:?}
-for tool in Xvfb:xvfb xdotool:xdotool xprop:x11-utils python3:python3; do
-  command -v "${tool%%:*}" >/dev/null ||
-    { echo "FAIL: ${tool%%:*} is missing (Debian package ${tool#*:})"; exit 1; }
-done
-work=$(mktemp -d)
-xvfb_pid= game_pid=
-cleanup() {
-  [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
-  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# Xvfb picks a free display and writes its number to the pipe.
-exec 3> >(cat >"$work/display")
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=:$(head -1 "$work/display")
+. "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
+need_tools Xvfb:xvfb xdotool:xdotool xprop:x11-utils python3:python3
+start_x_server
 
 XDG_CONFIG_HOME=$work HOME=$work "$taverin" >"$work/taverin.log" 2>&1 &
 game_pid=$!

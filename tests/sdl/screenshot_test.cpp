@@ -1,12 +1,20 @@
-// Screenshots: the pictures folder, the names, and files that are never replaced.
+// Screenshots: the pictures folder, the names, files that are never replaced, and the
+// 1600 by 1200 picture.
 #include "host/sdl/screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
+#include "host/common/screenshot_picture.h"
+#include "host/common/shown_picture.h"
 #include "host/shot/shot.h"
+#include "support/png_reader.h"
 #include "support/files.h"
 #include "support/test_display.h"
 
@@ -56,10 +64,21 @@ TEST_F(ScreenshotFolders, FollowsUserDirsRelativeToHomeOrAbsolute) {
   EXPECT_EQ(PicturesFolder(folders_), root_ / "elsewhere");
 }
 
-TEST_F(ScreenshotFolders, SkipsConfiguredFoldersThatDoNotExist) {
-  WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Gone\"");
+TEST_F(ScreenshotFolders, AnswersANamedFolderThatDoesNotExistAsXdgUserDirDoes) {
   folders_.xdg_pictures_dir = (root_ / "missing").string();
-  EXPECT_EQ(PicturesFolder(folders_), root_ / "home");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "missing");
+  WriteUserDirs(root_ / "home" / ".config", "XDG_PICTURES_DIR=\"$HOME/Gone\"");
+  EXPECT_EQ(PicturesFolder(folders_), root_ / "home" / "Gone");
+}
+
+TEST_F(ScreenshotFolders, ARelativeFolderInTheEnvironmentNamesNothing) {
+  fs::create_directories(root_ / "work" / "Pictures");
+  const fs::path before = fs::current_path();
+  fs::current_path(root_ / "work");
+  folders_.xdg_pictures_dir = "Pictures";
+  const auto folder = PicturesFolder(folders_);
+  fs::current_path(before);
+  EXPECT_EQ(folder, root_ / "home");
 }
 
 TEST_F(ScreenshotFolders, UserDirsComeBeforeTheEnvironmentVariable) {
@@ -101,9 +120,125 @@ TEST_F(ScreenshotFolders, WritesTheShotPngAndNeverReplacesAFile) {
   EXPECT_EQ(std::get<SavedScreenshot>(third).path, folder / ScreenshotName(SomeTime(), 3));
 
   EXPECT_EQ(ReadFile(folder / ScreenshotName(SomeTime(), 1)), "an older file");
-  const auto png = shot::EncodePng(display);
-  EXPECT_EQ(ReadFile(folder / ScreenshotName(SomeTime(), 2)),
-            std::string(png.begin(), png.end()));
+  EXPECT_EQ(ReadFile(folder / ScreenshotName(SomeTime(), 2)).substr(0, 8),
+            std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// Displays of every kind a screenshot is taken of, their pixels all different where
+// the mode allows.
+struct ShownScreen {
+  const char* name;
+  Display display;
+};
+std::vector<ShownScreen> ShownScreens() {
+  std::vector<ShownScreen> screens;
+  for (const int mode : {13, 7}) {
+    Display display = taverin::testing::DisplayInMode(mode);
+    const int colours = static_cast<int>(display.Palette().size());
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const auto colour = static_cast<std::uint8_t>((x * 7 + y * 13) % colours);
+        taverin::testing::SetPixel(display, x, y, colour);
+      }
+    }
+    screens.push_back({mode == 13 ? "VGA graphics" : "EGA graphics", display});
+  }
+  for (const int columns : {40, 80}) {
+    Display display = taverin::testing::DisplayInMode(0, columns);
+    for (int row = 1; row <= kTextRows; ++row) {
+      for (int column = 1; column <= columns; ++column) {
+        const auto code = static_cast<std::uint8_t>(row * 80 + column);
+        taverin::testing::PutCode(display, row, column, code);
+      }
+    }
+    // The blinking cursor is not part of the picture.
+    display.SetCursor(3, 3);
+    display.ShowCursor();
+    screens.push_back({columns == 40 ? "40-column text" : "80-column text", display});
+  }
+  return screens;
+}
+
+TEST_F(ScreenshotFolders, IsTheShotsPicture1600By1200WithCrispPixelsInTheModesPalette) {
+  for (const ShownScreen& screen : ShownScreens()) {
+    SCOPED_TRACE(screen.name);
+    const auto saved = SaveScreenshot(screen.display, root_ / "work", SomeTime());
+    ASSERT_TRUE(std::holds_alternative<SavedScreenshot>(saved));
+    const fs::path path = std::get<SavedScreenshot>(saved).path;
+    const auto picture = taverin::testing::ReadPng(ReadFile(path));
+    fs::remove(path);
+    const auto png = shot::EncodePng(screen.display);
+    const auto shot = taverin::testing::ReadPng(std::string(png.begin(), png.end()));
+    ASSERT_TRUE(picture.ok && shot.ok);
+
+    EXPECT_EQ(picture.width, 1600u);
+    EXPECT_EQ(picture.height, 1200u);
+    EXPECT_EQ(picture.bit_depth, 8);
+    EXPECT_EQ(picture.colour_type, PNG_COLOR_TYPE_PALETTE);
+    ASSERT_EQ(picture.palette.size(), screen.display.Palette().size());
+    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
+      const png_color& colour = picture.palette[i];
+      const Rgb& level = screen.display.Palette()[i];
+      EXPECT_EQ(std::tuple(colour.red, colour.green, colour.blue),
+                std::tuple(EightBitLevel(level.red), EightBitLevel(level.green),
+                           EightBitLevel(level.blue)))
+          << "palette entry " << i;
+    }
+    // Output pixel (X, Y) shows the shot's pixel (X * W / 1600, Y * 200 / 1200): 5 by 6
+    // output pixels each at 320 wide, 2 or 3 by 6 at 640.
+    const std::uint32_t width = shot.width;
+    int wrong = 0;
+    for (std::uint32_t y = 0; y < 1200 && wrong < 5; ++y) {
+      for (std::uint32_t x = 0; x < 1600 && wrong < 5; ++x) {
+        const auto seen = picture.indices[y * 1600 + x];
+        const auto wanted = shot.indices[(y * 200 / 1200) * width + x * width / 1600];
+        if (seen != wanted) {
+          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int{seen} << ", not "
+                        << int{wanted};
+          ++wrong;
+        }
+      }
+    }
+  }
+}
+
+TEST(ScreenshotPicture, EveryPicturePixelIsFiveWideAndSixTall) {
+  Display display = taverin::testing::DisplayInMode(13);
+  taverin::testing::SetPixel(display, 1, 1, 40);
+  taverin::testing::SetPixel(display, 319, 199, 41);
+  const std::vector<std::uint8_t> picture = ScreenshotPicture(display);
+  ASSERT_EQ(picture.size(), 1600u * 1200u);
+  std::map<int, std::vector<std::pair<int, int>>> where;  // colour: its output pixels
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      if (picture[y * 1600 + x] != 0) where[picture[y * 1600 + x]].push_back({x, y});
+    }
+  }
+  std::vector<std::pair<int, int>> block_40, block_41;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 5; ++x) {
+      block_40.push_back({5 + x, 6 + y});
+      block_41.push_back({1595 + x, 1194 + y});
+    }
+  }
+  EXPECT_EQ(where[40], block_40);
+  EXPECT_EQ(where[41], block_41);
+  EXPECT_EQ(where.size(), 2u);
+}
+
+TEST_F(ScreenshotFolders, MakesAMissingPicturesFolderButNotItsParents) {
+  const Display display = taverin::testing::DisplayInMode(13);
+  folders_.xdg_pictures_dir = (root_ / "home" / "Pictures").string();
+  const auto saved = TakeScreenshot(display, folders_, SomeTime());
+  ASSERT_TRUE(std::holds_alternative<SavedScreenshot>(saved));
+  EXPECT_EQ(std::get<SavedScreenshot>(saved).path,
+            root_ / "home" / "Pictures" / ScreenshotName(SomeTime(), 1));
+
+  folders_.xdg_pictures_dir = (root_ / "unmounted" / "Pictures").string();
+  const auto failed = TakeScreenshot(display, folders_, SomeTime());
+  ASSERT_TRUE(std::holds_alternative<ScreenshotError>(failed));
+  EXPECT_EQ(std::get<ScreenshotError>(failed).path, root_ / "unmounted" / "Pictures");
+  EXPECT_FALSE(fs::exists(root_ / "unmounted"));
 }
 
 TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {

@@ -1,4 +1,5 @@
-// Screenshots: the pictures folder, collision-free names and exclusive writing.
+// Screenshots: the pictures folder, collision-free names, the 1600 by 1200 picture as a
+// paletted PNG, written exclusively.
 #include "host/sdl/screenshot.h"
 
 #include <pwd.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/common/posix_files.h"
+#include "host/common/screenshot_picture.h"
 #include "host/shot/shot.h"
 
 namespace taverin::host::sdl {
@@ -80,12 +82,12 @@ PictureFolders PictureFolders::FromEnvironment() {
 }
 
 std::optional<std::filesystem::path> PicturesFolder(const PictureFolders& folders) {
-  // xdg-user-dir reads user-dirs.dirs over the environment, and answers the home folder
-  // when neither names a pictures folder.
-  if (const auto configured = UserDirsPictures(folders); configured && IsFolder(*configured)) {
-    return *configured;
-  }
-  if (folders.xdg_pictures_dir && IsFolder(*folders.xdg_pictures_dir)) {
+  // xdg-user-dir reads user-dirs.dirs over the environment and answers the folder named
+  // there whether it exists or not; when neither names one, the home folder. A relative
+  // name would be the working directory's, so it names nothing.
+  if (const auto configured = UserDirsPictures(folders)) return *configured;
+  if (folders.xdg_pictures_dir &&
+      std::filesystem::path(*folders.xdg_pictures_dir).is_absolute()) {
     return *folders.xdg_pictures_dir;
   }
   if (folders.home && IsFolder(*folders.home)) return *folders.home;
@@ -98,13 +100,14 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
                 local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                 local.tm_min, local.tm_sec);
   std::string name = stamp;
-  if (attempt > 1) name += "-" + std::to_string(attempt);
+  if (attempt > 1) name += '-' + std::to_string(attempt);
   return name + ".png";
 }
 
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local) {
-  const std::vector<std::uint8_t> png = shot::EncodePng(display);
+  const std::vector<std::uint8_t> png = shot::EncodePalettedPng(
+      kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(display), display.Palette());
   // An empty file under a screenshot's name would be no screenshot at all.
   if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
   constexpr int kMostAttempts = 1000;
@@ -124,6 +127,11 @@ ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& fo
                                 const std::tm& local) {
   const auto folder = PicturesFolder(folders);
   if (!folder) return ScreenshotError{{}, "no pictures or home folder"};
+  // A pictures folder the user names is made when it is not there yet, but not its
+  // parents: a folder on a drive that is not mounted stays an error.
+  std::error_code error;
+  std::filesystem::create_directory(*folder, error);
+  if (error) return ScreenshotError{*folder, error.message()};
   return SaveScreenshot(display, *folder, local);
 }
 

@@ -23,10 +23,10 @@ struct PictureFolders {
 };
 
 // The user's pictures folder as `xdg-user-dir PICTURES` answers it: the XDG_PICTURES_DIR
-// of user-dirs.dirs in the XDG configuration folder, else $XDG_PICTURES_DIR, else the
-// home folder; the first of these that is an existing folder. Never the working
-// directory: a screenshot does not land in whatever folder the game was started from.
-// Nothing when none of them is a folder.
+// of user-dirs.dirs in the XDG configuration folder, else an absolute $XDG_PICTURES_DIR,
+// whether that folder exists or not; else the home folder if it is one. Never the
+// working directory: a screenshot does not land in whatever folder the game was started
+// from. Nothing when there is no such folder.
 std::optional<std::filesystem::path> PicturesFolder(const PictureFolders& folders);
 
 // The file name of a screenshot taken at `local` time: "taverin-2024-05-01-13-45-07.png"
@@ -45,13 +45,16 @@ using ScreenshotResult = std::variant<SavedScreenshot, ScreenshotError>;
 // program's entry says it to the user.
 using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
 
-// Writes the display as a PNG in the format of the headless shots into `folder`, under
-// the first name for `local` that no file has yet; an existing file is never replaced.
+// Writes the display's screenshot into `folder`, under the first name for `local` that no
+// file has yet; an existing file is never replaced. The screenshot is what a headless
+// .png shot holds, enlarged to 1600 by 1200 (ScreenshotPicture): the 4:3 the player saw,
+// with crisp pixels, still an 8-bit paletted PNG in the mode's colours.
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local);
 
 // A screenshot of the display taken at `local` time into the user's pictures folder
-// (PicturesFolder); an error without a path when there is no such folder.
+// (PicturesFolder), which is made if it is missing and its parent is there; an error
+// without a path when there is no such folder.
 ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
                                 const std::tm& local);
 

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The set-up check of scripts/deps.sh against a fake dpkg, dpkg-query, apt-get and id on
+# the PATH: what counts as installed (a package installed for two architectures, one
+# only configured, one of another architecture, one named with its architecture), that
+# it asks dpkg once, and that apt runs only when something is missing. The real system
+# is never asked. Usage: deps_test.sh SOURCE_DIR
+set -euo pipefail
+source=${1:?usage: deps_test.sh SOURCE_DIR}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin"
+
+# dpkg-query -W -f FORMAT NAME[:ARCH]...: a line of FORMAT for every instance of each
+# name in $work/status ("NAME ARCH STATUS" lines); a name it does not hold is an error.
+cat >"$work/bin/dpkg-query" <<'FAKE'
+#!/usr/bin/env bash
+echo "dpkg-query $*" >>"$FAKE_LOG"
+[ "$1" = -W ] && [[ $2 == -f=* ]] || { echo "fake dpkg-query: unexpected $*" >&2; exit 64; }
+format=${2#-f=}
+shift 2
+status=0
+for wanted; do
+  found=0
+  while read -r name arch state; do
+    [ "$name" = "${wanted%:*}" ] || continue
+    [[ $wanted != *:* ]] || [ "$arch" = "${wanted#*:}" ] || continue
+    found=1
+    line=${format//'${Package}'/$name}
+    line=${line//'${Architecture}'/$arch}
+    line=${line//'${db:Status-Status}'/$state}
+    printf '%b' "$line"
+  done <"$FAKE_STATUS"
+  [ $found = 1 ] || { echo "dpkg-query: no packages found matching $wanted" >&2; status=1; }
+done
+exit $status
+FAKE
+printf '#!/bin/sh\necho "apt-get $*" >>"$FAKE_LOG"\n' >"$work/bin/apt-get"
+printf '#!/bin/sh\n[ "$1" = --print-architecture ] && echo amd64\n' >"$work/bin/dpkg"
+printf '#!/bin/sh\n[ "$1" = -u ] && echo "$FAKE_UID"\n' >"$work/bin/id"
+chmod +x "$work/bin/"*
+
+cat >"$work/status" <<'EOF2'
+g++ amd64 installed
+libsdl2-dev amd64 installed
+libsdl2-dev arm64 installed
+libpng-dev amd64 installed
+libpng-dev i386 config-files
+cmake amd64 config-files
+python3-png all installed
+libgtest-dev i386 installed
+EOF2
+printf '# installed\ng++\nlibsdl2-dev   # two architectures\nlibpng-dev\npython3-png\n' >"$work/present.txt"
+printf 'libsdl2-dev:arm64\nlibgtest-dev:i386\n\n' >>"$work/present.txt"
+printf 'cmake   # removed, its configuration kept\nno-such-package\ng++\n' >"$work/absent.txt"
+printf 'libgtest-dev   # only for another architecture\nlibpng-dev:i386\n' >>"$work/absent.txt"
+printf 'cmake\n' >"$work/absent-again.txt"
+
+failed=0
+# check UID EXPECTED_STATUS EXPECTED_LOG EXPECTED_STDOUT LIST...
+check() {
+  local uid=$1 want_status=$2 want_log=$3 want_out=$4 status=0 log out
+  shift 4
+  : >"$work/log"
+  out=$(FAKE_LOG=$work/log FAKE_STATUS=$work/status FAKE_UID=$uid PATH="$work/bin:$PATH" \
+        bash -c '. "$1/scripts/deps.sh"; shift; need_packages "$@"' - "$source" "$@" 2>"$work/stderr") ||
+    status=$?
+  # How the one query is worded is deps.sh's business; how many there are is not.
+  log=$(sed 's/^dpkg-query .*/dpkg-query/' "$work/log")
+  if [ "$status" != "$want_status" ] || [ "$log" != "$want_log" ] || [ "$out" != "$want_out" ]; then
+    echo "FAIL: as uid $uid with ${*##*/}:"
+    echo "  status $status, expected $want_status"
+    echo "  calls:"; sed 's/^/    /' <<<"$log"; echo "  expected:"; sed 's/^/    /' <<<"$want_log"
+    echo "  printed: $out"; echo "  expected: $want_out"
+    sed 's/^/  stderr: /' "$work/stderr"
+    failed=1
+  fi
+}
+# Nothing missing: one query, no apt, nothing said, for root and for a user alike.
+check 0 0 dpkg-query "" "$work/present.txt"
+check 1000 0 dpkg-query "" "$work/present.txt"
+# Missing packages, each named once: root installs them, a user is told the command.
+check 0 0 "dpkg-query
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends cmake no-such-package libgtest-dev libpng-dev:i386" "" \
+  "$work/present.txt" "$work/absent.txt" "$work/absent-again.txt"
+check 1000 1 "dpkg-query" "apt-get install -y cmake no-such-package libgtest-dev libpng-dev:i386" \
+  "$work/present.txt" "$work/absent.txt" "$work/absent-again.txt"
+[ $failed = 0 ] && echo "deps.sh: installed for two architectures counts, apt only when something is missing"
+exit $failed
