@@ -28,7 +28,7 @@ host::Runner GameOn(screen::Adapter adapter) {
   return [adapter](host::Host& host) { return screen::RunProgram(host, adapter, Program); };
 }
 
-int RunHeadless(const cli::Options& options) {
+int PlayScript(const cli::Options& options) {
   auto text = host::headless::ReadScriptText(options.script);
   if (const auto* error = std::get_if<host::headless::ReadError>(&text)) {
     std::cerr << options.script << ": " << error->reason << '\n';
@@ -62,7 +62,7 @@ void SayScreenshot(const host::sdl::ScreenshotResult& result) {
             << std::endl;
 }
 
-int RunWindow(const cli::Options& options) {
+int PlayInWindow(const cli::Options& options) {
   const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
@@ -108,6 +108,6 @@ int main(int argc, char** argv) {
     case cli::Options::Action::kRun:
       break;
   }
-  if (options.headless) return RunHeadless(options);
-  return RunWindow(options);
+  if (options.headless) return PlayScript(options);
+  return PlayInWindow(options);
 }

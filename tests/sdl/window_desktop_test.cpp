@@ -206,10 +206,9 @@ TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   const auto status = game_.WaitExit(5s);
   ASSERT_TRUE(status) << "the program did not end without its X server";
   EXPECT_EQ(*status, 1);
-  // Xlib says which connection broke.
-  const std::string error = ReadFile(work_ / "stderr");
-  EXPECT_NE(error.find("X connection to " + session_->display_name() + " broken"), std::string::npos)
-      << error;
+  // One line of the program's says which connection broke, without Xlib's.
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            "taverin: the connection to the X server " + session_->display_name() + " was lost\n");
 }
 
 TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <utility>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::headless {
 namespace {

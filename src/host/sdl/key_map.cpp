@@ -1,7 +1,7 @@
 // The PC keyboard's codes for the keys of the window.
 #include "host/sdl/key_map.h"
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::sdl {
 namespace {

@@ -1,28 +1,41 @@
-// The host of the screen layer in an SDL window: real keys, the real clock, the picture
-// on the desktop.
+// The window as the live loop's front end: SDL's events in, the picture into the
+// window's surface, sleeps on the desktop's connection.
 #pragma once
 
 #include <SDL_events.h>
 #include <SDL_video.h>
 
 #include <optional>
+#include <vector>
 
-#include "host/common/live_host.h"
-#include "host/sdl/event_wait.h"
-#include "host/sdl/presenter.h"
+#include "host/common/live_loop.h"
+#include "host/sdl/desktop.h"
 #include "host/sdl/screenshot.h"
+#include "host/sdl/window.h"
+#include "host/sdl/window_painter.h"
 
 namespace taverin::host::sdl {
 
-class WindowHost final : public LiveHost {
+// Ends a run in the window with its outcome: thrown by the window's front end (the
+// window closed, the display lost) and caught in RunWindow, both inside the window's
+// module, so that no exception of the module's own crosses its entry.
+struct WindowEnd {
+  WindowOutcome outcome;
+};
+
+class WindowHost final : public LiveFrontEnd {
  public:
   // The window must outlive the host; `report` hears of every screenshot.
   WindowHost(SDL_Window* window, ScreenshotReport report);
 
+  Host& Loop() { return loop_; }
+
  private:
   bool TakeEvents() override;
-  // Also shows the picture when the window needs it drawn again.
-  bool Sleep(std::optional<Moment> until) override;
+  void Show(const ShownFrame& frame) override;
+  bool Sleep(std::optional<Moment> length) override;
+  // The screenshot's notice in the title has been shown long enough.
+  void Woken() override;
   // On X11, before a sleep: takes the events when Xlib reads some from the connection
   // or SDL holds some, until none is left. Else it leaves SDL's event pump alone for up
   // to kPumpInterval after its last run; the pump's other work (keeping the screen
@@ -33,17 +46,25 @@ class WindowHost final : public LiveHost {
   bool EventsQueued() const;
   bool Handle(const SDL_Event& event);
   bool HandleKeyDown(const SDL_KeyboardEvent& key);
-  // A click or a tap: reported to the layer as the pixel of the picture it fell on.
+  // A click or a tap: handed to the layer as the pixel of the picture it fell on.
   bool HandleButtonDown(const SDL_MouseButtonEvent& button);
-  void Present(bool cursor_on) override;
   void ToggleFullscreen();
   void TakeScreenshot();
+  // The end of a run by SDL_QUIT: the desktop's connection lost, or a quit.
+  [[noreturn]] void Quit() const;
 
   SDL_Window* window_;
   ScreenshotReport report_;
-  // The X connection to sleep on, on X11 (see event_wait.h).
-  std::optional<X11Connection> x11_connection_;
-  Presenter presenter_;
+  LiveLoop loop_{*this};
+  // On X11 the window sleeps on its X connection itself and takes the events with
+  // SDL_PollEvent: SDL_WaitEventTimeout answers every event by sending the window a
+  // wake-up message from a second connection, which the server may handle after the
+  // window is gone when the program ended on that event, and the error it answers ends
+  // the program in Xlib as SDL closes its connections.
+  Desktop desktop_;
+  WindowPainter painter_;
+  SDL_Surface* surface_ = nullptr;        // the window surface painted last
+  std::vector<std::uint32_t> staging_;    // the frame for a surface of other pixels
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
   static constexpr Moment kPumpInterval = kMomentsPerSecond;

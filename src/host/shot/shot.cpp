@@ -91,7 +91,7 @@ std::vector<std::uint8_t> EncodePng(const Display& display) {
     return EncodePalettedPng(kWidth, kHeight, display.Pixels(),
                              display.Palette());
   }
-  const std::vector<std::uint8_t> picture = display.TextPicture();
+  const std::vector<std::uint8_t> picture = TextPictureOf(display);
   return EncodePalettedPng(display.TextColumns() * 8, kHeight, picture,
                            display.Palette());
 }
