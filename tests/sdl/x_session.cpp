@@ -95,10 +95,12 @@ bool XSession::StartServer(const fs::path& work) {
 }
 
 bool XSession::StartTaverin(Child& game, const fs::path& output_log, const fs::path& error_log,
-                            const std::vector<std::string>& arguments) {
+                            const std::vector<std::string>& arguments,
+                            std::vector<std::string> environment) {
   std::vector<std::string> argv{TAVERIN_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return game.Start(argv, {"DISPLAY=" + display_name_}, output_log, -1, error_log);
+  environment.push_back("DISPLAY=" + display_name_);
+  return game.Start(argv, environment, output_log, -1, error_log);
 }
 
 std::optional<Window> XSession::FindNamed(Window parent, int depth) {
@@ -165,6 +167,32 @@ void XSession::Close(Window window) {
               static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)), NoEventMask);
 }
 
+void XSession::Destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XFlush(display_);
+}
+
+void XSession::Click(Window window, int x, int y) {
+  int root_x = 0, root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &root_x, &root_y,
+                        &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+}
+
+std::string XSession::Title(Window window) {
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
 void XSession::Resize(Window window, int width, int height) {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XFlush(display_);
@@ -220,6 +248,11 @@ std::vector<unsigned char> XSession::Pixels(Window window, int width, int height
 }
 
 void XSession::Sync() { XSync(display_, False); }
+
+void XSession::KillClient(Window window) {
+  XKillClient(display_, window);
+  XFlush(display_);
+}
 
 void XSession::KillServer() {
   // The test's own connection goes first: Xlib would end the test at its next call.

@@ -30,11 +30,12 @@ class XSession {
   const std::string& display_name() const { return display_name_; }
   Display* display() { return display_; }
 
-  // Starts taverin on this server with `arguments`; its standard error goes to
-  // `error_log`, its standard output to `output_log`.
+  // Starts taverin on this server with `arguments` and `environment` (NAME=VALUE); its
+  // standard error goes to `error_log`, its standard output to `output_log`.
   bool StartTaverin(Child& game, const std::filesystem::path& output_log,
                     const std::filesystem::path& error_log,
-                    const std::vector<std::string>& arguments = {});
+                    const std::vector<std::string>& arguments = {},
+                    std::vector<std::string> environment = {});
   // The viewable top-level window named TAVERIN, waiting for it up to `limit`.
   std::optional<Window> FindTaverin(std::chrono::milliseconds limit);
   void Focus(Window window);
@@ -48,6 +49,12 @@ class XSession {
   }
   // Sends what a window manager's close button sends.
   void Close(Window window);
+  // Destroys the window as another client may (xdotool windowclose does so).
+  void Destroy(Window window);
+  // A press and release of the pointer's first button at (x, y) of the window.
+  void Click(Window window, int x, int y);
+  // The window's name (its title) now.
+  std::string Title(Window window);
   void Resize(Window window, int width, int height);
   void Minimise(Window window);
   void Restore(Window window);
@@ -63,6 +70,8 @@ class XSession {
   std::vector<unsigned char> Pixels(Window window, int width, int height);
   // Waits until the server has taken every request sent so far.
   void Sync();
+  // Has the server close the connection of the client that made the window (xkill).
+  void KillClient(Window window);
   // Ends the X server at once, as a desktop session that goes away.
   void KillServer();
 

@@ -32,6 +32,7 @@ namespace {
 constexpr int kDefaultWidth = 960;
 constexpr int kDefaultHeight = 720;
 constexpr std::string_view kNoDisplay = "no display to open a window on";
+constexpr const char* kDestroyed = "the window was destroyed by another program";
 // How long the title tells of a screenshot.
 constexpr Moment kNoticeLength = 2 * kMomentsPerSecond;
 
@@ -207,6 +208,13 @@ bool WindowHost::Handle(const SDL_Event& event) {
           break;
       }
       return false;
+    case SDL_SYSWMEVENT:
+      // SDL leaves a window that another program destroyed unsaid.
+      if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+          event.syswm.msg->msg.x11.event.type == DestroyNotify) {
+        throw WindowEnd{WindowError{kDestroyed, WindowError::Advice::kNone}};
+      }
+      return false;
     case SDL_KEYDOWN:
       return HandleKeyDown(event.key);
     case SDL_MOUSEBUTTONDOWN:
@@ -325,7 +333,7 @@ std::string DesktopDrivers() {
 }
 [[noreturn]] int RequestFailed(::Display* display, XErrorEvent* error) {
   if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    std::fprintf(stderr, "taverin: the window was destroyed by another program\n");
+    std::fprintf(stderr, "taverin: %s\n", kDestroyed);
   } else {
     char text[256] = "";
     XGetErrorText(display, error->error_code, text, sizeof text);
@@ -336,15 +344,16 @@ std::string DesktopDrivers() {
 
 // How the window's surface reaches the screen. On X11 it is SDL's own image of the
 // window, which keeps the process at a tenth of the memory a GL driver takes. SDL's
-// Wayland driver has no such surface: it draws the surface as a texture of a renderer
-// (OpenGL ES here, on Mesa's software rasteriser where there is no GPU, in one thread
-// when nothing else is asked). These are defaults: SDL's and Mesa's environment
-// variables of the same names still choose otherwise.
+// Wayland driver has no such surface: it draws the surface as a texture of a renderer,
+// OpenGL's, the cheapest at the blinking prompt on Mesa's software rasteriser (2.3% of
+// a core against OpenGL ES's 2.8%, bench/wayland-figures.sh), which rasterises in the
+// program's own thread (a pool of one thread per core costs 3.7%). These are defaults:
+// SDL's and Mesa's environment variables of the same names still choose otherwise.
 void ChooseSurfacePath(std::string_view driver) {
   if (driver == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   } else if (driver == "wayland") {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengles2");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengl");
     setenv("LP_NUM_THREADS", "0", 0);
   }
 }
@@ -408,6 +417,7 @@ WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report) {
   if (driver == "x11") {
     XSetIOErrorHandler(ConnectionLost);
     XSetErrorHandler(RequestFailed);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
   // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
   // nor key releases: such events would only wake the program from its sleep.
