@@ -36,8 +36,11 @@ class XSession {
                     const std::filesystem::path& error_log,
                     const std::vector<std::string>& arguments = {},
                     std::vector<std::string> environment = {});
-  // The viewable top-level window named TAVERIN, waiting for it up to `limit`.
-  std::optional<Window> FindTaverin(std::chrono::milliseconds limit);
+  // The viewable top-level window named TAVERIN, or `name`, waiting for it up to `limit`.
+  std::optional<Window> FindTaverin(std::chrono::milliseconds limit) {
+    return FindWindow("TAVERIN", limit);
+  }
+  std::optional<Window> FindWindow(const std::string& name, std::chrono::milliseconds limit);
   void Focus(Window window);
   // Gives the keyboard focus to a window of another program (made by the session).
   void FocusElsewhere();
@@ -53,6 +56,7 @@ class XSession {
   void Destroy(Window window);
   // A press and release of the pointer's first button at (x, y) of the window.
   void Click(Window window, int x, int y);
+  void MovePointer(Window window, int x, int y);
   // The window's name (its title) now.
   std::string Title(Window window);
   void Resize(Window window, int width, int height);
@@ -77,7 +81,7 @@ class XSession {
 
  private:
   bool StartServer(const std::filesystem::path& work);
-  std::optional<Window> FindNamed(Window parent, int depth);
+  std::optional<Window> FindNamed(const std::string& wanted, Window parent, int depth);
   // Sends window `to` a client message of `type` about window `about`, with `first` and
   // the current time as its data.
   void SendMessage(Window to, Window about, const char* type, long first, long mask);
