@@ -10,7 +10,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build/test}
 shift || true
 case $build in /*) ;; *) build=$top/$build ;; esac
-taverin=$build/src/taverin
+taverin=${TAVERIN:-$build/src/taverin}  # TAVERIN=PATH measures another build of it
 probe=$build/bench/window_probe
 for tool in Xvfb; do
   command -v "$tool" >/dev/null || { echo "window-figures: $tool is missing (see scripts/packages-test.txt)" >&2; exit 1; }
