@@ -258,9 +258,10 @@ class PageTest(unittest.TestCase):
         self.assertNotEqual(occupied, before)
         self.tap(300, 190)  # nothing is there
         time.sleep(0.3)
-        self.assertEqual(self.source_picture(), occupied, 'the tap ended the pause')
+        # Compared whole, not dumped: a picture is 192,000 bytes.
+        self.assertTrue(self.source_picture() == occupied, 'the tap ended the pause')
         time.sleep(1.0)
-        self.assertEqual(self.source_picture(), before)
+        self.assertTrue(self.source_picture() == before, 'the pause did not end')
 
 
 if __name__ == '__main__':
