@@ -54,6 +54,7 @@ class WindowPainter {
   std::optional<Presentation> presentation_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  std::vector<int> repeats_;  // per picture row, the first row of its run of equal rows
   // Per picture column of the row being made: its levels blended down the rows, kept
   // whole, and the same with 7 bits dropped as a word.
   std::vector<std::array<std::uint32_t, 3>> sums_;
