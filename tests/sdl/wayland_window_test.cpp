@@ -49,9 +49,10 @@ class WaylandWindow : public ::testing::Test {
     if (HasFailure()) work_dir_.Keep();
   }
 
-  // Starts Xvfb, weston on it with `shell` and taverin as its client. The kiosk shell
-  // shows every window full screen, so the picture lies where the output's size puts it.
-  void Launch(const std::string& shell) {
+  // Starts Xvfb, weston on it with `shell` and taverin as its client, with `environment`
+  // besides. The kiosk shell shows every window full screen, so the picture lies where
+  // the output's size puts it.
+  void Launch(const std::string& shell, const std::vector<std::string>& environment = {}) {
     const std::string weston = TAVERIN_WESTON;
     if (weston.empty()) GTEST_SKIP() << "weston is missing: install the packages of scripts/packages-test.txt";
     session_.emplace(work_, WindowManager::kNone);
@@ -73,12 +74,12 @@ class WaylandWindow : public ::testing::Test {
     const auto deadline = Clock::now() + 10s;
     while (!fs::exists(runtime / kSocket) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
     session_->Focus(output_);
-    ASSERT_TRUE(game_.Start({TAVERIN_BINARY},
-                            {"DISPLAY=", std::string("WAYLAND_DISPLAY=") + kSocket,
-                             "XDG_RUNTIME_DIR=" + runtime.string(),
-                             "XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
-                             "XDG_CONFIG_HOME=" + (work_ / "no-config").string()},
-                            work_ / "stdout", -1, work_ / "stderr"));
+    std::vector<std::string> variables{"DISPLAY=", std::string("WAYLAND_DISPLAY=") + kSocket,
+                                       "XDG_RUNTIME_DIR=" + runtime.string(),
+                                       "XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
+                                       "XDG_CONFIG_HOME=" + (work_ / "no-config").string()};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    ASSERT_TRUE(game_.Start({TAVERIN_BINARY}, variables, work_ / "stdout", -1, work_ / "stderr"));
   }
 
   // The colour weston shows at the centre of picture pixel (x, y) of a full-screen
@@ -219,6 +220,19 @@ TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
   EXPECT_EQ(ReadFile(work_ / "stderr"),
             std::string("taverin: the connection to the Wayland compositor ") + kSocket +
                 " was lost\n");
+}
+
+// SDL gives no reason when its Wayland driver has no surface to draw in (as with its
+// frame buffer acceleration turned off): the line says what was tried.
+TEST_F(WaylandWindow, AWindowWithoutASurfaceSaysWhatWasTried) {
+  Launch("kiosk-shell.so", {"SDL_FRAMEBUFFER_ACCELERATION=0"});
+  if (IsSkipped()) return;
+  const auto status = game_.WaitExit(10s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            "taverin: cannot draw in the window (SDL's wayland driver gave the window no "
+            "surface); to run without a window use: taverin --headless SCRIPT\n");
 }
 
 }  // namespace
