@@ -34,7 +34,7 @@ echo
 "$top/bench/window-figures.sh" "$build"
 echo
 if command -v weston >/dev/null; then
-  "$top/bench/wayland-figures.sh" "$build"
+  "$top/bench/window-figures.sh" --wayland "$build"
 else
   echo "== the Wayland figures need weston (scripts/packages-test.txt)"
 fi

@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Colour {
-  int red = 0, green = 0, blue = 0;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
 constexpr Colour kGrey{170, 170, 170};
 constexpr Colour kBlue{85, 85, 255};
 constexpr Colour kRed{255, 85, 85};

@@ -28,10 +28,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Colour {
-  int red = 0, green = 0, blue = 0;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
 
 constexpr Colour kEmptySquare{170, 170, 170};
 constexpr Colour kBlue{85, 85, 255};

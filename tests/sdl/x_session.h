@@ -17,6 +17,12 @@ namespace taverin::testing {
 
 enum class WindowManager { kNone, kOpenbox };
 
+// A pixel's colour as the tests read it from the screen: 8-bit red, green and blue.
+struct Colour {
+  int red = 0, green = 0, blue = 0;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+
 class XSession {
  public:
   // Starts the server (and the window manager) with its logs in `work`; check ok().

@@ -325,10 +325,10 @@ std::string DesktopDrivers() {
 // How the window's surface reaches the screen. On X11 it is SDL's own image of the
 // window, which keeps the process at a tenth of the memory a GL driver takes. SDL's
 // Wayland driver has no such surface: it draws the surface as a texture of a renderer,
-// OpenGL's, the cheapest at the blinking prompt on Mesa's software rasteriser (2.3% of
-// a core against OpenGL ES's 2.8%, bench/wayland-figures.sh), which rasterises in the
-// program's own thread (a pool of one thread per core costs 3.7%). These are defaults:
-// SDL's and Mesa's environment variables of the same names still choose otherwise.
+// OpenGL's, the cheapest at the blinking prompt on Mesa's software rasteriser (2.1% of
+// a core against OpenGL ES's 2.5%, bench/window-figures.sh --wayland), which rasterises
+// in the program's own thread (a thread per core costs 3.0%). These are defaults: SDL's
+// and Mesa's environment variables of the same names still choose otherwise.
 void ChooseSurfacePath(std::string_view driver) {
   if (driver == "x11") {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
