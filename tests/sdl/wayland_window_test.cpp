@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -74,6 +75,13 @@ class WaylandWindow : public ::testing::Test {
                                        "XDG_RUNTIME_DIR=" + runtime.string(),
                                        "XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
                                        "XDG_CONFIG_HOME=" + (work_ / "no-config").string()};
+    // In the sanitizer build, no leak check of these runs: what SDL's Wayland driver,
+    // libwayland, libdecor and Mesa's GL driver keep to the end lies outside the
+    // program, and Mesa's is unloaded before the check, so no suppression can name it.
+    // The program's own code is checked for leaks by the X11 window's tests.
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
+      variables.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0");
+    }
     variables.insert(variables.end(), environment.begin(), environment.end());
     ASSERT_TRUE(game_.Start({TAVERIN_BINARY}, variables, work_ / "stdout", -1, work_ / "stderr"));
   }
