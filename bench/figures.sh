@@ -2,9 +2,10 @@
 # Prints every performance figure of taverin beside its floor, each pair measured in the
 # same run: a headless game beside the scattered stores of its pixel writes, exec to the
 # first headless shot beside a build without the window, a whole frame beside a memset of
-# the window's bytes (and beside the renderer pipeline it replaced), the frames of a
-# cursor step and a blink, then the real window under an Xvfb of its own (start, idle
-# CPU, key press to damage beside a minimal X client, memory).
+# the window's bytes (and beside the renderer pipeline whose pixels it paints), the
+# frames of a cursor step and a blink, then the real window under an Xvfb of its own
+# (start, idle CPU, key press to damage beside a minimal X client, memory) and as a
+# Wayland client of weston nested in one (where weston is installed).
 #   bench/figures.sh [BUILD_DIR]     (default: build/test)
 # Google Benchmark lines give the median of 5 repetitions; floor_ms is the floor's time
 # and x_floor the figure's multiple of it.
@@ -31,3 +32,9 @@ echo "== window frames: a whole frame beside a memset of the window's bytes; the
 medians "$build/bench/present_bench"
 echo
 "$top/bench/window-figures.sh" "$build"
+echo
+if command -v weston >/dev/null; then
+  "$top/bench/window-figures.sh" --wayland "$build"
+else
+  echo "== the Wayland figures need weston (scripts/packages-test.txt)"
+fi

@@ -1,6 +1,6 @@
 // The window's frames: a whole frame beside its floor, writing the window's bytes once
-// (memset), timed in the same iterations, and the renderer pipeline the frame painter
-// replaced; and the frames a cursor step and a blink of the text cursor cost, which
+// (memset), timed in the same iterations, and the renderer pipeline the window painter
+// stands for; and the frames a cursor step and a blink of the text cursor cost, which
 // paint only what changed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -12,7 +12,8 @@
 
 #include "beside_floor.h"
 #include "host/host.h"
-#include "host/sdl/frame_painter.h"
+#include "host/common/picture_changes.h"
+#include "host/sdl/window_painter.h"
 #include "renderer_pipeline.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
@@ -20,9 +21,9 @@
 namespace {
 
 using namespace taverin;
-using host::sdl::FramePainter;
+using host::PictureChanges;
 using host::sdl::OutputPixels;
-using host::sdl::Redraw;
+using host::sdl::WindowPainter;
 
 // A host with no keys to press: the frames are only drawn.
 using StillHost = taverin::testing::FakeHost;
@@ -46,7 +47,8 @@ void ThePrompt(screen::Screen& screen) {
   screen.ShowTextCursor();
 }
 
-// The window's pixels at one output size, and the painter that paints them.
+// The window's pixels at one output size, and the painter that paints them with what
+// changed.
 struct Output {
   explicit Output(const benchmark::State& state)
       : width(static_cast<int>(state.range(0))), height(static_cast<int>(state.range(1))),
@@ -58,7 +60,13 @@ struct Output {
   int width;
   int height;
   std::vector<std::uint32_t> pixels;
-  FramePainter painter;
+  // Paints the display's change since the last frame; everything when `lost`.
+  void Paint(const screen::Display& display, bool cursor_on, bool lost) {
+    if (lost) changes.Lose();
+    painter.Paint(changes.Next(display, cursor_on), Pixels(), false);
+  }
+  PictureChanges changes;
+  WindowPainter painter;
 };
 
 // The whole window painted, as after a resize or a change of mode, beside its floor:
@@ -73,7 +81,7 @@ void BM_FullFrame(benchmark::State& state) {
   bench::BesideFloor(
       state, bench::Timing::kInTurn,
       [&] {
-        output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
+        output.Paint(screen.Shown(), false, true);
         benchmark::DoNotOptimize(output.pixels.data());
         benchmark::ClobberMemory();
       },
@@ -108,12 +116,12 @@ void ChangedFrames(benchmark::State& state, const std::function<void(screen::Scr
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   setup(screen);
-  output.painter.Paint(screen.Shown(), false, output.Pixels(), Redraw::kEverything);
+  output.Paint(screen.Shown(), false, true);
   bool phase = false;
   for (auto _ : state) {
     phase = !phase;
     const bool cursor = change(screen, phase);
-    output.painter.Paint(screen.Shown(), cursor, output.Pixels(), Redraw::kChanges);
+    output.Paint(screen.Shown(), cursor, false);
     benchmark::DoNotOptimize(output.pixels.data());
   }
 }

@@ -1,5 +1,6 @@
 // Measures the window from outside, as an X client: start to mapped window, key press
-// to damage (XTest and Damage), CPU while the program waits for a key, and memory.
+// to damage (XTest and Damage), CPU while the program waits for a key, and memory; or
+// the same of the program as a client of a compositor nested in the X server.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -83,9 +84,42 @@ class Probe {
 
   // Starts the program and waits until its window named TAVERIN is mapped.
   Run Start() {
+    Run run = Spawn();
+    const auto deadline = run.started + 10s;
+    while (run.window == 0) {
+      XEvent event;
+      if (!NextEvent(event, deadline)) {
+        Stop(run);
+        Die("the window was not mapped within 10 s");
+      }
+      if (event.type == MapNotify && IsTaverin(event.xmap.window)) {
+        run.mapped = Clock::now();
+        run.window = event.xmap.window;
+      }
+    }
+    return run;
+  }
+
+  // Starts the program as a client of a compositor whose output is the window named
+  // by the title, already shown: the window the program's picture reaches.
+  Run StartInCompositor() {
+    Run run = Spawn();
+    Refind(run);
+    if (run.window == 0) Die("no window of the compositor");
+    return run;
+  }
+
+  Run Spawn() {
     Drain();
+    // The extra NAME=VALUE words replace the variables of their names.
     std::vector<std::string> env_strings;
-    for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+    for (char** e = environ; *e != nullptr; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      const bool replaced = std::any_of(environment_.begin(), environment_.end(),
+                                        [&](const std::string& extra) { return extra.rfind(name + "=", 0) == 0; });
+      if (!replaced) env_strings.push_back(entry);
+    }
     for (const auto& extra : environment_) env_strings.push_back(extra);
     std::vector<char*> env;
     for (auto& e : env_strings) env.push_back(e.data());
@@ -100,18 +134,6 @@ class Probe {
     run.started = Clock::now();
     if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
       Die("cannot start " + program_);
-    }
-    const auto deadline = run.started + 10s;
-    while (run.window == 0) {
-      XEvent event;
-      if (!NextEvent(event, deadline)) {
-        Stop(run);
-        Die("the window was not mapped within 10 s");
-      }
-      if (event.type == MapNotify && IsTaverin(event.xmap.window)) {
-        run.mapped = Clock::now();
-        run.window = event.xmap.window;
-      }
     }
     return run;
   }
@@ -251,12 +273,26 @@ class Probe {
     return true;
   }
 
+  // Whether the window has the title looked for, as WM_NAME or as UTF-8 (_NET_WM_NAME,
+  // which weston sets alone).
   bool IsTaverin(Window window) {
     char* name = nullptr;
-    bool match = false;
     if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-      match = title_ == name;
+      const bool match = title_ == name;
       XFree(name);
+      return match;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, left = 0;
+    unsigned char* bytes = nullptr;
+    bool match = false;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
+                           False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                           &items, &left, &bytes) == Success &&
+        bytes != nullptr) {
+      match = format == 8 && title_ == std::string(reinterpret_cast<char*>(bytes), items);
+      XFree(bytes);
     }
     return match;
   }
@@ -436,11 +472,48 @@ std::vector<double> MinimalClientKeyToDamage(int count) {
 
 }  // namespace
 
+// The program as a Wayland client of a compositor whose output is an X window (weston's
+// X11 backend): its CPU at the blinking prompt and in play, its memory, and key press
+// to the damage of the compositor's output, which the compositor paints after the
+// program's frame.
+int UnderCompositor(const std::string& program, const std::string& output_title) {
+  // DISPLAY empty: the program finds the compositor alone.
+  Probe probe(program, {"DISPLAY="}, {}, output_title);
+  Run run = probe.StartInCompositor();
+  probe.Focus(run);
+  std::this_thread::sleep_for(1500ms);
+  const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
+  const double prompt_cpu = CpuPercentOver(run.pid, 10s);
+  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 10 s\n",
+              prompt_cpu);
+  probe.Tap(XK_2);
+  std::this_thread::sleep_for(200ms);
+  probe.Tap(XK_2);
+  std::this_thread::sleep_for(500ms);
+  std::printf("CPU waiting in the play loop: %.3f%% of one core over 5 s\n",
+              CpuPercentOver(run.pid, 5s));
+  const std::vector<double> latencies = probe.KeyToDamage(run, 20);
+  std::printf("key press to damage of the compositor's output: median %.3f ms (min %.3f, max %.3f, of %zu)\n",
+              Median(latencies), *std::min_element(latencies.begin(), latencies.end()),
+              *std::max_element(latencies.begin(), latencies.end()), latencies.size());
+  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: at most 20)\n",
+              prompt_rss, StatusMegabytes(run.pid, "VmRSS"), StatusMegabytes(run.pid, "VmHWM"));
+  probe.Tap(XK_q);
+  const int status = probe.Wait(run, 5s);
+  if (status != 0) Die("q ended the program with status " + std::to_string(status));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--minimal-client") == 0) return MinimalClient();
+  if (argc == 4 && std::strcmp(argv[1], "--in-compositor") == 0) {
+    return UnderCompositor(argv[2], argv[3]);
+  }
   if (argc == 2 && std::strcmp(argv[1], "--minimal-blinker") == 0) return MinimalBlinker();
   if (argc < 2) {
-    std::fprintf(stderr, "usage: window_probe TAVERIN [NAME=VALUE ...]\n");
+    std::fprintf(stderr,
+                 "usage: window_probe TAVERIN [NAME=VALUE ...]\n"
+                 "       window_probe --in-compositor TAVERIN OUTPUT_WINDOW_TITLE\n");
     return 2;
   }
   std::vector<std::string> environment(argv + 2, argv + argc);
@@ -467,9 +540,9 @@ int main(int argc, char** argv) {
   Probe blinker_probe(self, {}, {"--minimal-blinker"}, kBlinkerTitle);
   Run blinker = blinker_probe.Start();
   std::this_thread::sleep_for(500ms);
-  const std::vector<double> prompt_cpu = CpuPercentsOver({run.pid, blinker.pid}, 5s);
+  const std::vector<double> prompt_cpu = CpuPercentsOver({run.pid, blinker.pid}, 10s);
   blinker_probe.Close(blinker);
-  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 5 s; floor, a minimal X client blinking a rectangle as often, over the same 5 s: %.3f%%; %.1fx the floor (goal < 0.05%%)\n",
+  std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 10 s; floor, a minimal X client blinking a rectangle as often, over the same 10 s: %.3f%%; %.1fx the floor (goal <= 3)\n",
               prompt_cpu[0], prompt_cpu[1], prompt_cpu[0] / prompt_cpu[1]);
 
   probe.Tap(XK_2);  // VGA
@@ -488,7 +561,7 @@ int main(int argc, char** argv) {
 
   const double play_rss = StatusMegabytes(run.pid, "VmRSS");
   const double peak_rss = StatusMegabytes(run.pid, "VmHWM");
-  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: the prompt no more than play; target < 40)\n",
+  std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: at most 20)\n",
               prompt_rss, play_rss, peak_rss);
 
   probe.Focus(run);

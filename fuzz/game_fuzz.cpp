@@ -171,7 +171,7 @@ class WatchingHost : public host::Host {
       Finding("memory in use grew by " + std::to_string(bytes - baseline_bytes_) + " bytes");
     }
     if (!display_->IsGraphics()) return;
-    if (display_->StatusIfClosed() != 0) Finding("the layer failed in a graphics mode");
+    if (display_->ExitStatusOnClose() != 0) Finding("the layer failed in a graphics mode");
     const Seen now{display_->Generation(), game_->CurrentColor, game_->DiscCount,
                    game_->CursorX1, game_->CursorY1};
     if (checked_ && now == seen_) return;

@@ -81,7 +81,7 @@ std::variant<host::headless::Script, int> LoadScript(const cli::Options& options
   }
 }
 
-int RunHeadless(const cli::Options& options, const ClosedAtStart& closed) {
+int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
   // The shots folder is part of the command line, checked before the script is read.
   host::FileDescriptor shots_folder;
   if (!options.shots.empty()) {
@@ -120,7 +120,7 @@ void SayScreenshot(const host::sdl::ScreenshotResult& result) {
             << std::endl;
 }
 
-int RunWindow(const cli::Options& options) {
+int PlayInWindow(const cli::Options& options) {
   const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
@@ -184,8 +184,8 @@ int main(int argc, char** argv) {
       case cli::Options::Action::kRun:
         break;
     }
-    if (options.headless) return RunHeadless(options, closed);
-    return RunWindow(options);
+    if (options.headless) return PlayScript(options, closed);
+    return PlayInWindow(options);
   } catch (const std::bad_alloc&) {
     // The run found no memory to go on with: like a shot that cannot be written, a
     // failure from outside the game, which ends the run at once. (A script that cannot

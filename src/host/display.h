@@ -7,9 +7,7 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <span>
-#include <vector>
 
 namespace taverin::host {
 
@@ -32,29 +30,6 @@ using Font = std::array<GlyphRows, 256>;
 
 // The colour of the text-mode picture's glyphs, on colour 0.
 inline constexpr std::uint8_t kTextModeForeground = 7;
-
-// Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
-// wide: the glyph's pixels in `colour`, the rest of the cell 0.
-inline void PaintGlyph(std::uint8_t* cell, int width, const GlyphRows& glyph,
-                       std::uint8_t colour) {
-  // For every byte a glyph row can be, its eight pixels as they lie in memory: 0xFF
-  // where the bit is set, 0 elsewhere. A row then takes one store instead of eight
-  // tests of a bit; text is much of what a game paints.
-  static const std::array<std::uint64_t, 256> kRowMasks = [] {
-    std::array<std::uint64_t, 256> masks{};
-    for (int bits = 0; bits < 256; ++bits) {
-      std::array<std::uint8_t, 8> row{};
-      for (int bit = 0; bit < 8; ++bit) row[bit] = (bits & (0x80 >> bit)) ? 0xFF : 0;
-      std::memcpy(&masks[static_cast<std::size_t>(bits)], row.data(), sizeof row);
-    }
-    return masks;
-  }();
-  const std::uint64_t colours = colour * std::uint64_t{0x0101'0101'0101'0101};
-  for (int line = 0; line < 8; ++line) {
-    const std::uint64_t row = kRowMasks[glyph[line]] & colours;
-    std::memcpy(cell + static_cast<std::size_t>(line) * width, &row, sizeof row);
-  }
-}
 
 class Display {
  public:
@@ -86,20 +61,8 @@ class Display {
   std::uint8_t CharAt(int row, int column) const {
     return cells_[static_cast<std::size_t>((row - 1) * kMaxTextColumns + (column - 1))];
   }
-  // Text mode: the text-mode picture, 8 by 8 cells with the glyphs in colour 7 on 0,
-  // TextColumns() * 8 by 200 colour indices, without the cursor.
-  std::vector<std::uint8_t> TextPicture() const {
-    const int width = columns_ * 8;
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
-    for (int row = 1; row <= kTextRows; ++row) {
-      for (int column = 1; column <= columns_; ++column) {
-        std::uint8_t* cell =
-            &picture[static_cast<std::size_t>((row - 1) * 8) * width + (column - 1) * 8];
-        PaintGlyph(cell, width, (*font_)[CharAt(row, column)], kTextModeForeground);
-      }
-    }
-    return picture;
-  }
+  // The font the text mode's characters are drawn in.
+  const Font& TextFont() const { return *font_; }
 
   // The text cursor: its cell (a column one past the last means "beyond the row's
   // end") and whether the blinking cursor is to be shown in the text mode.
@@ -111,9 +74,10 @@ class Display {
   // picture needs presenting again.
   std::uint64_t Generation() const { return generation_; }
 
-  // The exit status if the user closed the window now: the layer's failure status while
-  // its failure message waits for a key, otherwise 0.
-  int StatusIfClosed() const { return status_if_closed_; }
+  // The exit policy of a close: the status the program ends with if the user closed the
+  // window now (the layer's failure status while its failure message waits for a key,
+  // otherwise 0).
+  int ExitStatusOnClose() const { return exit_status_on_close_; }
 
   // What the layer writes. None of these counts as a change for Generation(): the
   // writer calls Touch once its change is complete.
@@ -132,7 +96,7 @@ class Display {
     cursor_column_ = column;
   }
   void ShowCursor() { cursor_visible_ = true; }
-  void SetStatusIfClosed(int status) { status_if_closed_ = status; }
+  void SetExitStatusOnClose(int status) { exit_status_on_close_ = status; }
   void Touch() { ++generation_; }
 
  private:
@@ -146,7 +110,7 @@ class Display {
   int cursor_column_ = 1;
   bool cursor_visible_ = false;
   std::uint64_t generation_ = 0;
-  int status_if_closed_ = 0;
+  int exit_status_on_close_ = 0;
 };
 
 }  // namespace taverin::host

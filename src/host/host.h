@@ -3,8 +3,8 @@
 // The layer owns the picture, the key queue and every rule about them; a host only
 // carries key presses in, time forward and the picture out. Every wait and every look
 // at the keyboard goes through these calls, and they are the only places where the
-// program may be suspended. The layer includes this header and the two beside it (the
-// moment, the display); a host includes them and never the layer's own.
+// program may be suspended. The layer includes this header and the three beside it (the
+// moment, the display, the PC keyboard); a host includes them and never the layer's own.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,8 @@ namespace taverin::host {
 
 // Thrown to end the run with an exit status: by the layer when the program ends, by a
 // host when the run must end (the window closed, the script ran out). Only the one
-// that runs the program (RunProgram, or a test standing in for it) catches it.
+// that runs the program (RunProgram, or a test standing in for it) catches it; it never
+// crosses the window module's entry, which hands the status over as a value.
 struct ProgramEnd {
   int status = 0;
 };
@@ -39,8 +40,10 @@ class KeySink {
   virtual bool Press(KeyPress key) = 0;
   // A press of the pointer (a click, a tap) at pixel (x, y) of the shown picture (640
   // wide for the 80-column text screen). The layer turns it into key presses, one at a
-  // time as the program looks at the keyboard; a later press replaces it.
-  virtual void Point(int x, int y) = 0;
+  // time as the program looks at the keyboard, the first at once when the queue is
+  // empty; a later press replaces it. True when it queued a key: only then does the
+  // press end a wait, as a key press would (a press where nothing is ends no pause).
+  virtual bool Point(int x, int y) = 0;
 };
 
 class Host {
@@ -64,7 +67,8 @@ class Host {
 
   // Lets time pass until `until` (no limit when empty) or until a key press has been
   // queued, whichever comes first, delivering everything that falls due on the way.
-  // Returns true when it returned because a key press was queued.
+  // Returns true when it returned because a key press was queued (a key, or a pointer
+  // press that queued one).
   // May end the program by throwing ProgramEnd.
   virtual bool Wait(std::optional<Moment> until) = 0;
 

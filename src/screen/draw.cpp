@@ -14,7 +14,8 @@ namespace {
 // Paints pixels `first` through `last` of a row. Out of line on purpose: where the
 // compiler sees that a row holds at most 320 pixels it stores them with `rep stos`,
 // which costs about three times a call of memset for the short rows that most drawing
-// paints (the edges of the board's cursor, the rows of a disc).
+// paints (the edges of the board's cursor, the rows of a disc); the figure is
+// BM_HeadlessTwoPlayerGame of bench/headless_bench beside its floor.
 [[gnu::noinline]] void PaintRow(std::uint8_t* row, int first, int last, std::uint8_t colour) {
   std::memset(row + first, colour, static_cast<std::size_t>(last - first + 1));
 }
@@ -184,7 +185,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   };
   // Paints the run of `row` through the open pixel `through`; returns its ends. Written
   // into both places that call it: most runs are a few pixels, whose painting costs about
-  // what a call does.
+  // what a call does (BM_HeadlessTwoPlayerGame of bench/headless_bench).
   const auto paint_run = [&](int row, int through) __attribute__((always_inline)) {
     std::uint8_t* const line = pixels + row * kWidth;
     int first = through;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 #include "host/host.h"
 
 namespace taverin::screen {

@@ -25,7 +25,10 @@ std::span<const Rgb> PaletteOf(int mode) {
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
-void Screen::Keys::Point(int x, int y) { screen_.pointer_ = PointerPress{x, y, 0}; }
+bool Screen::Keys::Point(int x, int y) {
+  screen_.pointer_ = PointerPress{x, y, 0};
+  return screen_.Steered();
+}
 
 Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {}
 
@@ -142,7 +145,7 @@ void Screen::PutCharacter(std::uint8_t code) {
     display_.TextCells()[(row - 1) * kMaxTextColumns + (column - 1)] = code;
   } else {
     std::uint8_t* cell = &display_.Pixels()[(row - 1) * 8 * kWidth + (column - 1) * 8];
-    host::PaintGlyph(cell, kWidth, Glyph(code), static_cast<std::uint8_t>(text_colour_));
+    PaintGlyph(cell, kWidth, Glyph(code), static_cast<std::uint8_t>(text_colour_));
   }
   display_.SetCursor(row, column + 1);
   Touch();
@@ -256,7 +259,7 @@ void Screen::Terminate() {
 // screen until the user has pressed a key.
 void Screen::Fail(std::string_view message, std::string_view place) {
   BeginCall();
-  display_.SetStatusIfClosed(kFailureStatus);
+  display_.SetExitStatusOnClose(kFailureStatus);
   Touch();
   LineEnd();
   std::string line(message);
@@ -272,7 +275,7 @@ void Screen::Fail(std::string_view message, std::string_view place) {
   while (queue_count_ == 0) host_.Wait(std::nullopt);
   TakeKey();
   LineEnd();
-  display_.SetStatusIfClosed(0);
+  display_.SetExitStatusOnClose(0);
   throw ProgramEnd{kFailureStatus};
 }
 

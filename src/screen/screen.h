@@ -58,6 +58,10 @@ std::span<const Rgb, 256> VgaPalette();
 const host::GlyphRows& Glyph(std::uint8_t code);
 // The glyphs of all 256 codes: the font every mode prints with.
 const host::Font& RomFont();
+// Paints one 8 by 8 cell whose top left pixel is `cell`, in a picture `width` pixels
+// wide: the glyph's pixels in `colour`, the rest of the cell 0.
+void PaintGlyph(std::uint8_t* cell, int width, const host::GlyphRows& glyph,
+                std::uint8_t colour);
 
 namespace testing {
 class ScreenProbe;
@@ -151,7 +155,7 @@ class Screen {
    public:
     explicit Keys(Screen& screen) : screen_(screen) {}
     bool Press(host::KeyPress key) override;
-    void Point(int x, int y) override;
+    bool Point(int x, int y) override;
 
    private:
     Screen& screen_;

@@ -3,7 +3,7 @@
 // Wait.
 #pragma once
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
 

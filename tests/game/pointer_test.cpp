@@ -350,12 +350,12 @@ TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
   host.Type({Char('z')});
   host.Type({Char('q')}, kLater);
   screen.PollKey();  // lets the first key fall due
-  screen.KeyInput().Point('a', 0);
+  EXPECT_FALSE(screen.KeyInput().Point('a', 0));  // behind a queued key: nothing asked
   EXPECT_EQ(screen.PollKey(), "z");
   EXPECT_EQ(asked, 0);
   for (int i = 0; i < screen::Screen::kMaxSteeredPresses; ++i) ASSERT_EQ(screen.PollKey(), "a");
   EXPECT_EQ(screen.PollKey(), "");
-  screen.KeyInput().Point('b', 0);
+  EXPECT_TRUE(screen.KeyInput().Point('b', 0));  // its first key queued at once
   EXPECT_EQ(screen.WaitKey(), "b");
   EXPECT_EQ(asked, screen::Screen::kMaxSteeredPresses + 1);
 }
@@ -370,8 +370,8 @@ TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
   std::size_t next = 0;
   screen.SetSteering([&](const screen::Display&, int, int) { return answers.at(next++); });
   host.Type({Char('q')}, kLater);
-  screen.KeyInput().Point(1, 1);
-  EXPECT_EQ(screen.PollKey(), "");
+  // Asked at once: a hold queues nothing, so the press would end no wait.
+  EXPECT_FALSE(screen.KeyInput().Point(1, 1));
   EXPECT_EQ(screen.PollKey(), "x");
   EXPECT_EQ(screen.PollKey(), "");  // the last press ended it: not asked again
   EXPECT_EQ(next, 2U);

@@ -137,7 +137,7 @@ TEST(ShotPng, TextModePictureIsTheTextScreenInTheEgaColours) {
     EXPECT_EQ(png.height, 200u);
     ExpectOnlyCriticalChunks(png.chunks);
     ExpectPalette(png.palette, screen::EgaPalette());
-    EXPECT_EQ(png.indices, display.TextPicture());
+    EXPECT_EQ(png.indices, host::TextPictureOf(display));
     // The glyph of 'S' has lit pixels in colour 7, and nothing else is lit.
     int lit = 0;
     for (const std::uint8_t index : png.indices) {

@@ -1,6 +1,6 @@
 // The PC keyboard's codes: the US layout's scan codes, the named keys and the
 // combinations with Shift, Ctrl and Alt, against the codes a PC delivered.
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 #include <gtest/gtest.h>
 

@@ -52,7 +52,7 @@ TEST(ShownPicture, CursorCoversTheLowRowsOfItsCellOnlyWhenOn) {
     screen.PrintLine("TAVERIN");
     screen.PrintLine("Select Video Type");
     screen.MoveTextCursor(c.row, c.column);
-    const std::vector<std::uint8_t> picture = screen.Shown().TextPicture();
+    const std::vector<std::uint8_t> picture = TextPictureOf(screen.Shown());
     const int width = c.columns * 8;
 
     const ShownPicture off = PictureOf(screen.Shown(), false);
@@ -72,7 +72,7 @@ TEST(ShownPicture, CursorBeyondTheRowsEndWaitsInTheLastColumn) {
   screen.PrintInline(std::string(40, ' '));
   ASSERT_EQ(screen.Shown().CursorColumn(), 41);
   const ShownPicture on = PictureOf(screen.Shown(), true);
-  EXPECT_EQ(on.indices, WithCursorBar(screen.Shown().TextPicture(), 320, 1, 40));
+  EXPECT_EQ(on.indices, WithCursorBar(TextPictureOf(screen.Shown()), 320, 1, 40));
 }
 
 TEST(ShownPicture, CursorBlinksEveryQuarterSecondStartingShown) {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 #include "screen/key_text.h"
 
 namespace taverin::screen::testing {

@@ -4,7 +4,8 @@
 #include <array>
 
 #include "fake_host.h"
-#include "host/common/keyboard.h"
+#include "host/common/shown_picture.h"
+#include "host/keyboard.h"
 
 namespace taverin::screen::testing {
 namespace {
@@ -20,7 +21,7 @@ TEST(ScreenStart, IsABlankEightyColumnTextScreen) {
   EXPECT_EQ(screen.Shown().CursorRow(), 1);
   EXPECT_EQ(screen.Shown().CursorColumn(), 1);
   EXPECT_FALSE(screen.Shown().CursorVisible());
-  EXPECT_EQ(screen.Shown().StatusIfClosed(), 0);
+  EXPECT_EQ(screen.Shown().ExitStatusOnClose(), 0);
   for (int row = 1; row <= kTextRows; ++row) EXPECT_EQ(CharRow(screen.Shown(), row), "");
   EXPECT_EQ(screen.Shown().Palette().size(), 16u);
 }
@@ -156,7 +157,7 @@ TEST(GlyphPainting, EveryRowByteInEveryColourPaintsItsBitsLeftmostFirst) {
       glyph.fill(static_cast<std::uint8_t>(bits));
       glyph[3] = static_cast<std::uint8_t>(~bits);
       // Into the middle cell of a picture three cells wide.
-      host::PaintGlyph(picture.data() + 8, 24, glyph, static_cast<std::uint8_t>(colour));
+      screen::PaintGlyph(picture.data() + 8, 24, glyph, static_cast<std::uint8_t>(colour));
       for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 24; ++x) {
           const int bit = x - 8;
@@ -294,7 +295,7 @@ TEST(TextModeText, PrintsIntoTheCharacterGrid) {
   EXPECT_EQ(screen.Shown().CursorColumn(), 4);
   for (const std::uint8_t pixel : screen.Shown().Pixels()) ASSERT_EQ(pixel, 0);
 
-  const std::vector<std::uint8_t> picture = screen.Shown().TextPicture();
+  const std::vector<std::uint8_t> picture = host::TextPictureOf(screen.Shown());
   ASSERT_EQ(picture.size(), 640u * 200u);
   const auto& h = Glyph('H');
   for (int line = 0; line < 8; ++line) {
@@ -322,7 +323,7 @@ TEST(TextModeText, PrintsIntoTheCharacterGrid) {
 TEST(TextModeText, FortyColumnPictureIsThreeHundredTwentyWide) {
   FakeRun run;
   run.screen.SetTextGrid(40, 25);
-  EXPECT_EQ(run.screen.Shown().TextPicture().size(), 320u * 200u);
+  EXPECT_EQ(host::TextPictureOf(run.screen.Shown()).size(), 320u * 200u);
 }
 
 TEST(Generation, GrowsWithEveryVisibleChange) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 #include "host/headless/script.h"
 #include "host/sdl/key_map.h"
 #include "support/key_press_text.h"

@@ -1,7 +1,9 @@
 // The real window through what desktops do to it: a storm of resizes, minimise and
-// restore, the focus lost with a key held, Alt+Enter pressed fast many times, the X
-// server going away, SIGINT and SIGTERM. Each test has an X server of its own, and
-// openbox where a window manager is needed.
+// restore, the focus lost with a key held, Alt+Enter pressed fast many times and with
+// no window manager, a click where nothing is during a pause, the screenshot's notice
+// in the title, the window destroyed by another program, its connection killed, the X
+// server going away, SIGINT and SIGTERM, and drivers that draw nowhere. Each test has
+// an X server of its own, and openbox where a window manager is needed.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -26,10 +28,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-struct Colour {
-  int red = 0, green = 0, blue = 0;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
 
 constexpr Colour kEmptySquare{170, 170, 170};
 constexpr Colour kBlue{85, 85, 255};
@@ -48,10 +46,11 @@ class WindowDesktop : public ::testing::Test {
   }
 
   // Starts the X server and taverin, and waits for its window.
-  void Launch(WindowManager manager) {
+  void Launch(WindowManager manager, std::vector<std::string> environment = {}) {
     session_.emplace(work_, manager);
     ASSERT_EQ(session_->fault(), "");
-    ASSERT_TRUE(session_->StartTaverin(game_, work_ / "stdout", work_ / "stderr"));
+    ASSERT_TRUE(
+        session_->StartTaverin(game_, work_ / "stdout", work_ / "stderr", {}, environment));
     const auto window = session_->FindTaverin(10s);
     ASSERT_TRUE(window) << "the window was not mapped";
     window_ = *window;
@@ -65,17 +64,37 @@ class WindowDesktop : public ::testing::Test {
     session_->Tap("2");
   }
 
-  std::optional<Colour> BoardColour(int board_x, int board_y) {
+  // The window's pixel at the centre of picture pixel (board_x, board_y).
+  std::optional<std::pair<int, int>> WindowPixel(int board_x, int board_y) {
     const XSession::Shape shape = session_->ShapeOf(window_);
     const auto presentation = host::PresentationFor(shape.width, shape.height);
     if (!shape.viewable || !presentation) return std::nullopt;
+    const host::PixelRect& r = presentation->picture;
+    return std::pair{r.x + (2 * board_x + 1) * r.width / (2 * 320),
+                     r.y + (2 * board_y + 1) * r.height / (2 * 200)};
+  }
+
+  std::optional<Colour> BoardColour(int board_x, int board_y) {
+    const XSession::Shape shape = session_->ShapeOf(window_);
+    const auto pixel = WindowPixel(board_x, board_y);
+    if (!pixel) return std::nullopt;
     const std::vector<unsigned char> rgb = session_->Pixels(window_, shape.width, shape.height);
     if (rgb.empty()) return std::nullopt;
-    const host::PixelRect& r = presentation->picture;
-    const int x = r.x + (2 * board_x + 1) * r.width / (2 * 320);
-    const int y = r.y + (2 * board_y + 1) * r.height / (2 * 200);
-    const std::size_t at = (static_cast<std::size_t>(y) * shape.width + x) * 3;
+    const std::size_t at = (static_cast<std::size_t>(pixel->second) * shape.width + pixel->first) * 3;
     return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+
+  std::vector<unsigned char> WindowPixels() {
+    const XSession::Shape shape = session_->ShapeOf(window_);
+    return session_->Pixels(window_, shape.width, shape.height);
+  }
+
+  // The program ended with status 1 and said `line` alone on standard error.
+  void ExpectEndWithLine(const std::string& line) {
+    const auto status = game_.WaitExit(5s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(ReadFile(work_ / "stderr"), line + "\n");
   }
 
   // Keeps a picture of the window in the test's folder, for a failure.
@@ -198,6 +217,96 @@ TEST_F(WindowDesktop, SurvivesAltEnterPressedFastManyTimes) {
   ExpectQuitCleanly();
 }
 
+TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerKeepsThePictureFittingTheWindow) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  for (int round = 0; round < 2; ++round) {
+    session_->Press("Alt_L");
+    session_->Tap("Return");
+    session_->Release("Alt_L");
+    session_->Sync();
+    std::this_thread::sleep_for(300ms);
+    const XSession::Shape shape = session_->ShapeOf(window_);
+    EXPECT_EQ(shape.width, 960);
+    EXPECT_EQ(shape.height, 720);
+    EXPECT_TRUE(ShowsTheNewBoard()) << "after Alt+Enter " << round + 1;
+  }
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, AClickWhereNothingIsDoesNotCutAPauseShort) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  // The cursor stands on square (5, 5), which holds a disc from the start: "OCCUPIED!"
+  // stands for a second.
+  const auto before = WindowPixels();
+  session_->Tap("Return");
+  std::this_thread::sleep_for(200ms);
+  const auto occupied = WindowPixels();
+  ASSERT_NE(occupied, before) << "OCCUPIED! did not show";
+  const auto nowhere = WindowPixel(300, 190);
+  ASSERT_TRUE(nowhere);
+  session_->Click(window_, nowhere->first, nowhere->second);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(WindowPixels(), occupied) << "the click ended the pause";
+  // The pause ends in its time, the message taken away.
+  std::this_thread::sleep_for(1000ms);
+  EXPECT_EQ(WindowPixels(), before);
+  ExpectQuitCleanly();
+}
+
+TEST_F(WindowDesktop, TheTitleTellsOfAScreenshotForTwoSeconds) {
+  fs::create_directories(work_ / "pictures");
+  Launch(WindowManager::kNone, {"XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
+                                "XDG_CONFIG_HOME=" + (work_ / "no-config").string()});
+  session_->Press("Alt_L");
+  session_->Tap("s");
+  session_->Release("Alt_L");
+  std::string title;
+  const auto deadline = Clock::now() + 2s;
+  while ((title = session_->Title(window_)) == "TAVERIN" && Clock::now() < deadline) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const auto shown = Clock::now();
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(work_ / "pictures")) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(title, "TAVERIN - screenshot saved: " + pictures[0].string());
+  while (session_->Title(window_) != "TAVERIN" && Clock::now() < shown + 4s) {
+    std::this_thread::sleep_for(10ms);
+  }
+  const auto lasted = Clock::now() - shown;
+  EXPECT_GT(lasted, 1500ms);
+  EXPECT_LT(lasted, 3s);
+  // The line on standard error stays.
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            "taverin: screenshot saved to " + pictures[0].string() + "\n");
+  StartPlay();
+  session_->Tap("q");
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "q did not end the program";
+  EXPECT_EQ(*status, 0);
+}
+
+TEST_F(WindowDesktop, AWindowDestroyedByAnotherProgramEndsItWithStatus1AndALine) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  session_->Destroy(window_);
+  ExpectEndWithLine("taverin: the window was destroyed by another program");
+}
+
+TEST_F(WindowDesktop, ItsConnectionKilledEndsItWithStatus1AndALine) {
+  Launch(WindowManager::kNone);
+  StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  session_->KillClient(window_);
+  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
+                    " was lost");
+}
+
 TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   Launch(WindowManager::kNone);
   StartPlay();
@@ -206,10 +315,9 @@ TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   const auto status = game_.WaitExit(5s);
   ASSERT_TRUE(status) << "the program did not end without its X server";
   EXPECT_EQ(*status, 1);
-  // Xlib says which connection broke.
-  const std::string error = ReadFile(work_ / "stderr");
-  EXPECT_NE(error.find("X connection to " + session_->display_name() + " broken"), std::string::npos)
-      << error;
+  // One line of the program's says which connection broke, without Xlib's.
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            "taverin: the connection to the X server " + session_->display_name() + " was lost\n");
 }
 
 TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
@@ -223,6 +331,25 @@ TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
     ASSERT_TRUE(status) << "the signal did not end the program";
     EXPECT_EQ(*status, 128 + signal);
     EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+  }
+}
+
+// SDL's drivers that draw nowhere are no display: refused as a missing one is.
+TEST(WindowDrivers, ThatDrawNowhereAreRefusedAsNoDisplay) {
+  for (const std::string driver : {"dummy", "offscreen"}) {
+    SCOPED_TRACE(driver);
+    TempDir work("taverin-driver-" + driver);
+    Child game;
+    ASSERT_TRUE(game.Start({TAVERIN_BINARY}, {"SDL_VIDEODRIVER=" + driver, "DISPLAY=",
+                                              "WAYLAND_DISPLAY="},
+                           fs::path(work.path()) / "stdout", -1, fs::path(work.path()) / "stderr"));
+    const auto status = game.WaitExit(5s);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_EQ(*status, 1);
+    EXPECT_EQ(ReadFile(fs::path(work.path()) / "stderr"),
+              "taverin: no display to open a window on (SDL's " + driver +
+                  " driver draws nowhere); to run without a window use: taverin --headless "
+                  "SCRIPT\n");
   }
 }
 

@@ -18,7 +18,8 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
-#include "host/sdl/frame_painter.h"
+#include "host/common/picture_changes.h"
+#include "host/sdl/window_painter.h"
 #include "screen/screen.h"
 #include "support/child.h"
 #include "support/files.h"
@@ -30,9 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using host::sdl::FramePainter;
 using host::sdl::OutputPixels;
-using host::sdl::Redraw;
+using host::sdl::WindowPainter;
 
 // The window's size at the start, which the test keeps.
 constexpr int kWidth = 960;
@@ -44,9 +44,10 @@ using Rgb = std::vector<unsigned char>;
 // What the painter paints for `display` with the text cursor on or off, as RGB.
 Rgb Painted(const host::Display& display, bool cursor_on) {
   std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
-  FramePainter painter;
-  painter.Paint(display, cursor_on, OutputPixels{words.data(), kWidth, kWidth, kHeight},
-                Redraw::kEverything);
+  host::PictureChanges changes;
+  WindowPainter painter;
+  painter.Paint(changes.Next(display, cursor_on),
+                OutputPixels{words.data(), kWidth, kWidth, kHeight}, true);
   Rgb rgb;
   rgb.reserve(words.size() * 3);
   for (const std::uint32_t word : words) {

@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <thread>
 
 #include "support/files.h"
@@ -95,40 +94,39 @@ bool XSession::StartServer(const fs::path& work) {
 }
 
 bool XSession::StartTaverin(Child& game, const fs::path& output_log, const fs::path& error_log,
-                            const std::vector<std::string>& arguments) {
+                            const std::vector<std::string>& arguments,
+                            std::vector<std::string> environment) {
   std::vector<std::string> argv{TAVERIN_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  return game.Start(argv, {"DISPLAY=" + display_name_}, output_log, -1, error_log);
+  environment.push_back("DISPLAY=" + display_name_);
+  return game.Start(argv, environment, output_log, -1, error_log);
 }
 
-std::optional<Window> XSession::FindNamed(Window parent, int depth) {
+std::optional<Window> XSession::FindNamed(const std::string& wanted, Window parent, int depth) {
   Window root = 0, up = 0;
   Window* children = nullptr;
   unsigned count = 0;
   if (XQueryTree(display_, parent, &root, &up, &children, &count) == 0) return std::nullopt;
   std::optional<Window> found;
   for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
     XWindowAttributes attributes{};
-    if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-      if (std::strcmp(name, "TAVERIN") == 0 &&
-          XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
-          attributes.map_state == IsViewable) {
-        found = children[i];
-      }
-      XFree(name);
+    if (Title(children[i]) == wanted &&
+        XGetWindowAttributes(display_, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      found = children[i];
     }
     // A window manager puts each window in a frame of its own.
-    if (!found && depth > 0) found = FindNamed(children[i], depth - 1);
+    if (!found && depth > 0) found = FindNamed(wanted, children[i], depth - 1);
   }
   if (children != nullptr) XFree(children);
   return found;
 }
 
-std::optional<Window> XSession::FindTaverin(std::chrono::milliseconds limit) {
+std::optional<Window> XSession::FindWindow(const std::string& name,
+                                          std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
   for (;;) {
-    if (auto window = FindNamed(DefaultRootWindow(display_), 2)) return window;
+    if (auto window = FindNamed(name, DefaultRootWindow(display_), 2)) return window;
     if (Clock::now() > deadline) return std::nullopt;
     std::this_thread::sleep_for(2ms);
   }
@@ -163,6 +161,47 @@ void XSession::Release(const std::string& key) {
 void XSession::Close(Window window) {
   SendMessage(window, window, "WM_PROTOCOLS",
               static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False)), NoEventMask);
+}
+
+void XSession::Destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XFlush(display_);
+}
+
+void XSession::MovePointer(Window window, int x, int y) {
+  XWarpPointer(display_, None, window, 0, 0, 0, 0, x, y);
+  XFlush(display_);
+}
+
+void XSession::Click(Window window, int x, int y) {
+  MovePointer(window, x, y);
+  XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  XTestFakeButtonEvent(display_, 1, False, CurrentTime);
+  XFlush(display_);
+}
+
+std::string XSession::Title(Window window) {
+  // The name as a text property (WM_NAME), else as UTF-8 (_NET_WM_NAME, which some
+  // programs set alone).
+  char* name = nullptr;
+  std::string title;
+  if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
+    title = name;
+    XFree(name);
+    return title;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, left = 0;
+  unsigned char* bytes = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
+                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
+                         &items, &left, &bytes) == Success &&
+      bytes != nullptr) {
+    if (format == 8) title.assign(reinterpret_cast<char*>(bytes), items);
+    XFree(bytes);
+  }
+  return title;
 }
 
 void XSession::Resize(Window window, int width, int height) {
@@ -220,6 +259,11 @@ std::vector<unsigned char> XSession::Pixels(Window window, int width, int height
 }
 
 void XSession::Sync() { XSync(display_, False); }
+
+void XSession::KillClient(Window window) {
+  XKillClient(display_, window);
+  XFlush(display_);
+}
 
 void XSession::KillServer() {
   // The test's own connection goes first: Xlib would end the test at its next call.

@@ -17,6 +17,12 @@ namespace taverin::testing {
 
 enum class WindowManager { kNone, kOpenbox };
 
+// A pixel's colour as the tests read it from the screen: 8-bit red, green and blue.
+struct Colour {
+  int red = 0, green = 0, blue = 0;
+  friend bool operator==(const Colour&, const Colour&) = default;
+};
+
 class XSession {
  public:
   // Starts the server (and the window manager) with its logs in `work`; check ok().
@@ -30,13 +36,17 @@ class XSession {
   const std::string& display_name() const { return display_name_; }
   Display* display() { return display_; }
 
-  // Starts taverin on this server with `arguments`; its standard error goes to
-  // `error_log`, its standard output to `output_log`.
+  // Starts taverin on this server with `arguments` and `environment` (NAME=VALUE); its
+  // standard error goes to `error_log`, its standard output to `output_log`.
   bool StartTaverin(Child& game, const std::filesystem::path& output_log,
                     const std::filesystem::path& error_log,
-                    const std::vector<std::string>& arguments = {});
-  // The viewable top-level window named TAVERIN, waiting for it up to `limit`.
-  std::optional<Window> FindTaverin(std::chrono::milliseconds limit);
+                    const std::vector<std::string>& arguments = {},
+                    std::vector<std::string> environment = {});
+  // The viewable top-level window named TAVERIN, or `name`, waiting for it up to `limit`.
+  std::optional<Window> FindTaverin(std::chrono::milliseconds limit) {
+    return FindWindow("TAVERIN", limit);
+  }
+  std::optional<Window> FindWindow(const std::string& name, std::chrono::milliseconds limit);
   void Focus(Window window);
   // Gives the keyboard focus to a window of another program (made by the session).
   void FocusElsewhere();
@@ -48,6 +58,13 @@ class XSession {
   }
   // Sends what a window manager's close button sends.
   void Close(Window window);
+  // Destroys the window as another client may (xdotool windowclose does so).
+  void Destroy(Window window);
+  // A press and release of the pointer's first button at (x, y) of the window.
+  void Click(Window window, int x, int y);
+  void MovePointer(Window window, int x, int y);
+  // The window's name (its title) now.
+  std::string Title(Window window);
   void Resize(Window window, int width, int height);
   void Minimise(Window window);
   void Restore(Window window);
@@ -63,12 +80,14 @@ class XSession {
   std::vector<unsigned char> Pixels(Window window, int width, int height);
   // Waits until the server has taken every request sent so far.
   void Sync();
+  // Has the server close the connection of the client that made the window (xkill).
+  void KillClient(Window window);
   // Ends the X server at once, as a desktop session that goes away.
   void KillServer();
 
  private:
   bool StartServer(const std::filesystem::path& work);
-  std::optional<Window> FindNamed(Window parent, int depth);
+  std::optional<Window> FindNamed(const std::string& wanted, Window parent, int depth);
   // Sends window `to` a client message of `type` about window `about`, with `first` and
   // the current time as its data.
   void SendMessage(Window to, Window about, const char* type, long first, long mask);

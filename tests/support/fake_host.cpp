@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::testing {
 
@@ -45,7 +45,7 @@ void FakeHost::Deliver() {
 
 bool FakeHost::Wait(std::optional<Moment> until) {
   ++waits_;
-  if (record_every_call_) statuses_while_waiting_.push_back(display_->StatusIfClosed());
+  if (record_every_call_) statuses_while_waiting_.push_back(display_->ExitStatusOnClose());
   if (until && record_pauses_) pauses_.push_back({now_, *until, *display_});
   if (!until && on_key_wait_) on_key_wait_();
   for (;;) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 #include "host/headless/script.h"
 #include "host/web/page_keys.h"
 #include "support/key_press_text.h"

@@ -134,6 +134,22 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.wait_for('!Module.page.running', 'the program to end')
         self.assertEqual(self.page('Module.page.status'), 0)
 
+    def test_d_a_tap_where_nothing_is_does_not_cut_a_pause_short(self):
+        self.load()
+        self.type_keys(['2', '2'])
+        before = self.source_picture()
+        # The cursor stands on square (5, 5), which holds a disc from the start:
+        # "OCCUPIED!" stands for a second.
+        self.type_keys([Keys.ENTER])
+        occupied = self.source_picture()
+        self.assertNotEqual(occupied, before)
+        self.tap(300, 190)  # nothing is there
+        time.sleep(0.3)
+        # Compared whole, not dumped: a picture is 192,000 bytes.
+        self.assertTrue(self.source_picture() == occupied, 'the tap ended the pause')
+        time.sleep(1.0)
+        self.assertTrue(self.source_picture() == before, 'the pause did not end')
+
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

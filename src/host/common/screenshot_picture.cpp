@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "host/common/shown_picture.h"
+
 namespace taverin::host {
 
 std::vector<std::uint8_t> ScreenshotPicture(const Display& display) {
@@ -11,7 +13,7 @@ std::vector<std::uint8_t> ScreenshotPicture(const Display& display) {
   const std::uint8_t* picture = display.Pixels().data();
   int width = kWidth;
   if (!display.IsGraphics()) {
-    text_picture = display.TextPicture();
+    text_picture = TextPictureOf(display);
     picture = text_picture.data();
     width = display.TextColumns() * 8;
   }

@@ -5,6 +5,21 @@
 
 namespace taverin::host {
 
+std::vector<std::uint8_t> TextPictureOf(const Display& display) {
+  const int width = display.TextColumns() * 8;
+  std::vector<std::uint8_t> picture(static_cast<std::size_t>(width) * kHeight, 0);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int column = 1; column <= display.TextColumns(); ++column) {
+      const std::uint8_t bits = display.TextFont()[display.CharAt(y / 8 + 1, column)][y % 8];
+      std::uint8_t* pixel = &picture[static_cast<std::size_t>(y * width + (column - 1) * 8)];
+      for (int bit = 0; bit < 8; ++bit) {
+        if (bits & (0x80 >> bit)) pixel[bit] = kTextModeForeground;
+      }
+    }
+  }
+  return picture;
+}
+
 ShownPicture PictureOf(const Display& display, bool cursor_on) {
   ShownPicture shown;
   if (display.IsGraphics()) {
@@ -13,7 +28,7 @@ ShownPicture PictureOf(const Display& display, bool cursor_on) {
     return shown;
   }
   shown.width = display.TextColumns() * 8;
-  shown.indices = display.TextPicture();
+  shown.indices = TextPictureOf(display);
   if (cursor_on) {
     // Beyond the row's end the cursor waits in the last column.
     const int column = std::min(display.CursorColumn(), display.TextColumns());

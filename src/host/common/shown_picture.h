@@ -30,6 +30,10 @@ constexpr Moment NextBlinkAfter(Moment elapsed) {
   return (elapsed / kBlinkHalfPeriod + 1) * kBlinkHalfPeriod;
 }
 
+// The text-mode picture of the display without the cursor: TextColumns() * 8 by 200
+// colour indices, each 8 by 8 cell its glyph in kTextModeForeground on 0.
+std::vector<std::uint8_t> TextPictureOf(const Display& display);
+
 // The picture of the display in colour indices as a host shows it: the graphics
 // picture, or the text-mode picture with the cursor when `cursor_on`.
 struct ShownPicture {

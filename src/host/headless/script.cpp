@@ -5,7 +5,7 @@
 #include <charconv>
 #include <utility>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::headless {
 namespace {

@@ -1,7 +1,7 @@
 // The PC keyboard's codes for the keys of the window.
 #include "host/sdl/key_map.h"
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -36,36 +36,34 @@ char UsCharacterAt(SDL_Scancode physical) {
   }
 }
 
+// The navigation keys of the separate block, each with its keypad key.
+struct Navigation {
+  SDL_Scancode key;
+  SDL_Scancode keypad;
+  Key named;
+};
+constexpr Navigation kNavigation[] = {
+    {SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, Key::kUp},
+    {SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, Key::kDown},
+    {SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, Key::kLeft},
+    {SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, Key::kRight},
+    {SDL_SCANCODE_HOME, SDL_SCANCODE_KP_7, Key::kHome},
+    {SDL_SCANCODE_END, SDL_SCANCODE_KP_1, Key::kEnd},
+    {SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, Key::kPgUp},
+    {SDL_SCANCODE_PAGEDOWN, SDL_SCANCODE_KP_3, Key::kPgDn},
+    {SDL_SCANCODE_INSERT, SDL_SCANCODE_KP_0, Key::kIns},
+    {SDL_SCANCODE_DELETE, SDL_SCANCODE_KP_PERIOD, Key::kDel},
+};
+
 // The navigation key of the separate block, or of the keypad when it is not typing
 // digits; none for any other key.
 std::optional<Key> NavigationKey(SDL_Scancode physical, bool keypad_navigates) {
-  switch (physical) {
-    case SDL_SCANCODE_UP: return Key::kUp;
-    case SDL_SCANCODE_DOWN: return Key::kDown;
-    case SDL_SCANCODE_LEFT: return Key::kLeft;
-    case SDL_SCANCODE_RIGHT: return Key::kRight;
-    case SDL_SCANCODE_HOME: return Key::kHome;
-    case SDL_SCANCODE_END: return Key::kEnd;
-    case SDL_SCANCODE_PAGEUP: return Key::kPgUp;
-    case SDL_SCANCODE_PAGEDOWN: return Key::kPgDn;
-    case SDL_SCANCODE_INSERT: return Key::kIns;
-    case SDL_SCANCODE_DELETE: return Key::kDel;
-    default: break;
+  for (const Navigation& navigation : kNavigation) {
+    if (physical == navigation.key || (keypad_navigates && physical == navigation.keypad)) {
+      return navigation.named;
+    }
   }
-  if (!keypad_navigates) return std::nullopt;
-  switch (physical) {
-    case SDL_SCANCODE_KP_8: return Key::kUp;
-    case SDL_SCANCODE_KP_2: return Key::kDown;
-    case SDL_SCANCODE_KP_4: return Key::kLeft;
-    case SDL_SCANCODE_KP_6: return Key::kRight;
-    case SDL_SCANCODE_KP_7: return Key::kHome;
-    case SDL_SCANCODE_KP_1: return Key::kEnd;
-    case SDL_SCANCODE_KP_9: return Key::kPgUp;
-    case SDL_SCANCODE_KP_3: return Key::kPgDn;
-    case SDL_SCANCODE_KP_0: return Key::kIns;
-    case SDL_SCANCODE_KP_PERIOD: return Key::kDel;
-    default: return std::nullopt;
-  }
+  return std::nullopt;
 }
 
 // F1 to F12 as 1 to 12, otherwise 0.

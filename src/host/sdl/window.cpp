@@ -1,25 +1,281 @@
-// The window: opens it, runs the program in it and closes it.
+// The window: opens it, runs the program in it as the live loop's front end (SDL's
+// events in, the picture into the window's surface, sleeps on the desktop's
+// connection) and closes it.
 #include "host/sdl/window.h"
 
 #include <SDL.h>
 #include <malloc.h>
+#include <poll.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
-#include "host/sdl/window_host.h"
-#include "host/sdl/window_icon.h"
+#include "host/common/live_loop.h"
+#include "host/common/presentation.h"
+#include "host/sdl/key_map.h"
+#include "host/sdl/window_painter.h"
+#include "window_icon.inc"
+// Last: Xlib's macros (KeyPress, Status) would take the program's names before them.
+#include <SDL_syswm.h>
+#include <wayland-client-core.h>
 
 namespace taverin::host::sdl {
 namespace {
 
-inline constexpr int kDefaultWidth = 960;
-inline constexpr int kDefaultHeight = 720;
+constexpr int kDefaultWidth = 960;
+constexpr int kDefaultHeight = 720;
+constexpr std::string_view kNoDisplay = "no display to open a window on";
+constexpr const char* kDestroyed = "the window was destroyed by another program";
+// How long the title tells of a screenshot.
+constexpr Moment kNoticeLength = 2 * kMomentsPerSecond;
+
+// Ends a run in the window with its outcome: thrown by the front end (the window
+// closed, the display lost) and caught in RunWindow, both inside the window's module,
+// so that no type of the module's own crosses its entry.
+struct WindowEnd {
+  WindowOutcome outcome;
+};
+
+class WindowHost final : public LiveFrontEnd {
+ public:
+  // The window must outlive the host; `report` hears of every screenshot.
+  WindowHost(SDL_Window* window, ScreenshotReport report)
+      : window_(window), report_(std::move(report)) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
+    if (info.subsystem == SDL_SYSWM_X11) x11_ = info.info.x11.display;
+    if (info.subsystem == SDL_SYSWM_WAYLAND) wayland_ = info.info.wl.display;
+  }
+  Host& Loop() { return loop_; }
+
+ private:
+  bool TakeEvents() override {
+    bool queued = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) queued = Handle(event) || queued;
+    return queued;
+  }
+  void Show(const ShownFrame& frame) override {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return;
+    // A new surface (the window was resized or remade) holds nothing of the picture yet.
+    const bool fresh = surface != surface_;
+    surface_ = surface;
+    // The painter paints 0x00RRGGBB words: into the surface itself when it holds them.
+    const bool words = surface->format->format == SDL_PIXELFORMAT_RGB888;
+    if (!words) staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const OutputPixels out =
+        words ? OutputPixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
+                             surface->w, surface->h}
+              : OutputPixels{staging_.data(), surface->w, surface->w, surface->h};
+    const auto painted = painter_.Paint(frame, out, fresh);
+    if (painted && !words) {
+      SDL_ConvertPixels(painted->width, painted->height, SDL_PIXELFORMAT_RGB888,
+                        &staging_[static_cast<std::size_t>(painted->y) * surface->w + painted->x],
+                        surface->w * 4, surface->format->format,
+                        static_cast<std::uint8_t*>(surface->pixels) + painted->y * surface->pitch +
+                            painted->x * surface->format->BytesPerPixel,
+                        surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!painted) return;
+    const SDL_Rect rect{painted->x, painted->y, painted->width, painted->height};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+  }
+  bool Sleep(std::optional<Moment> length) override {
+    int timeout_ms = -1;  // without a length, until the next event
+    if (length) {
+      const Moment ms = (*length + kMomentsPerMillisecond - 1) / kMomentsPerMillisecond;
+      timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
+    }
+    if (x11_ != nullptr) {
+      // Drawing may have read events into Xlib's queue: take them before sleeping, and
+      // when they call for the picture again (a resize), show it first.
+      if (TakeWaitingEvents(loop_.Now())) return true;
+      if (loop_.ShowDue()) return false;
+      // No event waits in Xlib or SDL now, and nothing touches the connection until the
+      // sleep ends: when nothing came to read before the time was up, the wake-up (a blink
+      // of the cursor) has no events to look at.
+      pollfd readable{ConnectionNumber(x11_), POLLIN, 0};
+      return poll(&readable, 1, timeout_ms) != 0 && TakeEvents();
+    }
+    SDL_Event event;
+    bool queued = false;
+    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
+    return TakeEvents() || queued;
+  }
+  // The screenshot's notice in the title has been shown long enough.
+  void Woken() override { SDL_SetWindowTitle(window_, "TAVERIN"); }
+  // On X11, before a sleep: takes the events when Xlib reads some from the connection
+  // or SDL holds some, until none is left. Else it leaves SDL's event pump alone for up
+  // to kPumpInterval after its last run; the pump's other work (keeping the screen
+  // saver off, a change of focus that waits a moment) is done at the next sleep after.
+  bool TakeWaitingEvents(Moment now) {
+    // XPending sends the requests Xlib holds and reads what the server sent, waiting for
+    // nothing; QueuedAlready counts Xlib's queue and reads nothing.
+    const auto queued_already = [this] {
+      return XEventsQueued(x11_, QueuedAlready) != 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    };
+    if (XPending(x11_) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
+        now - pumped_ < kPumpInterval) {
+      return false;
+    }
+    pumped_ = now;
+    bool queued = TakeEvents();
+    // Handling them may have made more after SDL's pump (a change to fullscreen waits for
+    // the server, reading its events meanwhile): none may wait through the sleep.
+    for (int pass = 0; pass < kMostPasses && queued_already(); ++pass) {
+      queued = TakeEvents() || queued;
+    }
+    return queued;
+  }
+  bool Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        // A window's close comes before its quit; so a quit alone is a lost connection.
+        if (wayland_ != nullptr && wl_display_get_error(wayland_) != 0) {
+          const char* name = std::getenv("WAYLAND_DISPLAY");
+          throw WindowEnd{WindowError{std::string("the connection to the Wayland compositor ") +
+                                          (name != nullptr ? name : "wayland-0") + " was lost",
+                                      WindowError::Advice::kNone}};
+        }
+        throw WindowEnd{ExitStatusOnClose()};
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            throw WindowEnd{ExitStatusOnClose()};
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            loop_.OutputLost();
+            break;
+          default:
+            break;
+        }
+        return false;
+      case SDL_SYSWMEVENT:
+        // SDL leaves a window that another program destroyed unsaid.
+        if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
+            event.syswm.msg->msg.x11.event.type == DestroyNotify) {
+          throw WindowEnd{WindowError{kDestroyed, WindowError::Advice::kNone}};
+        }
+        return false;
+      case SDL_KEYDOWN:
+        return HandleKeyDown(event.key);
+      case SDL_MOUSEBUTTONDOWN:
+        return HandleButtonDown(event.button);
+      case SDL_TEXTINPUT: {
+        if (!text_follows_ || loop_.Keys() == nullptr) return false;
+        bool queued = false;
+        for (const auto press : TypedPresses(event.text.text)) {
+          queued = loop_.Keys()->Press(press) || queued;
+        }
+        return queued;
+      }
+      default:
+        return false;
+    }
+  }
+  bool HandleKeyDown(const SDL_KeyboardEvent& key) {
+    const KeyDecision decision = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod);
+    text_follows_ = decision.text_follows;
+    switch (decision.command) {
+      case WindowCommand::kToggleFullscreen:
+        if (key.repeat == 0) ToggleFullscreen();
+        return false;
+      case WindowCommand::kScreenshot:
+        if (key.repeat == 0) TakeScreenshot();
+        return false;
+      case WindowCommand::kNone:
+        break;
+    }
+    return decision.press && loop_.Keys() != nullptr && loop_.Keys()->Press(*decision.press);
+  }
+  // A click or a tap: handed to the layer as the pixel of the picture it fell on.
+  bool HandleButtonDown(const SDL_MouseButtonEvent& button) {
+    const Display* display = loop_.Shown();
+    if (button.button != SDL_BUTTON_LEFT || display == nullptr) return false;
+    // The event counts in window units, the picture is laid out in the surface's pixels.
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || window_width <= 0 || window_height <= 0) return false;
+    const int picture_width = display->IsGraphics() ? kWidth : display->TextColumns() * 8;
+    const auto presentation = PresentationFor(surface->w, surface->h, picture_width);
+    if (!presentation) return false;
+    const auto pixel = PicturePixelAt(*presentation, picture_width, kHeight,
+                                      button.x * surface->w / window_width,
+                                      button.y * surface->h / window_height);
+    return pixel && loop_.Keys()->Point(pixel->x, pixel->y);
+  }
+  void ToggleFullscreen() {
+    // Without a window manager (none owns the X screen) SDL would take the screen's size
+    // for the window's, and paint for it, while the window stayed as it is.
+    if (x11_ != nullptr && XGetSelectionOwner(x11_, XInternAtom(x11_, "WM_S0", False)) == None) {
+      return;
+    }
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    loop_.OutputLost();
+  }
+  void TakeScreenshot() {
+    if (loop_.Shown() == nullptr) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const ScreenshotResult result =
+        sdl::TakeScreenshot(*loop_.Shown(), PictureFolders::FromEnvironment(), local);
+    report_(result);
+    // The title tells of it too, for a player who started the game from a menu.
+    const auto* saved = std::get_if<SavedScreenshot>(&result);
+    const std::string notice = saved != nullptr
+                                   ? "screenshot saved: " + saved->path.string()
+                                   : "screenshot not saved: " + std::get<ScreenshotError>(result).reason;
+    SDL_SetWindowTitle(window_, ("TAVERIN - " + notice).c_str());
+    loop_.WakeAt(loop_.Now() + kNoticeLength);
+  }
+  int ExitStatusOnClose() const {
+    return loop_.Shown() != nullptr ? loop_.Shown()->ExitStatusOnClose() : 0;
+  }
+
+  SDL_Window* window_;
+  ScreenshotReport report_;
+  LiveLoop loop_{*this};
+  // On X11 the window sleeps on its X connection itself and takes the events with
+  // SDL_PollEvent: SDL_WaitEventTimeout answers every event by sending the window a
+  // wake-up message from a second connection, which the server may handle after the
+  // window is gone when the program ended on that event, and the error it answers ends
+  // the program in Xlib as SDL closes its connections.
+  ::Display* x11_ = nullptr;
+  // On Wayland SDL tells a broken connection as a quit; the connection tells it apart.
+  wl_display* wayland_ = nullptr;
+  WindowPainter painter_;
+  SDL_Surface* surface_ = nullptr;      // the window surface painted last
+  std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
+  // Whether the text the last key types reaches the game (see KeyDecision).
+  bool text_follows_ = true;
+  static constexpr Moment kPumpInterval = kMomentsPerSecond;
+  // The most times TakeWaitingEvents takes events that handling events made.
+  static constexpr int kMostPasses = 8;
+  // When TakeWaitingEvents last ran SDL's event pump.
+  Moment pumped_ = 0;
+};
 
 // Owns SDL's video subsystem and the window for one run.
-class Session {
- public:
+struct Session {
   ~Session() {
     if (window != nullptr) SDL_DestroyWindow(window);
     if (started) SDL_Quit();
@@ -28,14 +284,15 @@ class Session {
   SDL_Window* window = nullptr;
 };
 
-// The error of a window that could not be opened, with SDL's word on it.
-WindowError WithReason(const char* what) {
-  return WindowError{std::string(what) + " (" + SDL_GetError() + ")"};
+// The error of a window that could not be opened, with SDL's word on it, or with what
+// was tried when SDL gives none.
+WindowError WithReason(std::string_view what, std::string_view tried) {
+  const std::string reason = SDL_GetError();
+  return WindowError{std::string(what) + " (" + (reason.empty() ? std::string(tried) : reason) + ")"};
 }
 
 // The desktops to try, in SDL's order. Without either variable there is no desktop to
-// open a window on; SDL would fall back to a driver that draws nowhere. SDL_VIDEODRIVER
-// in the environment still chooses any driver.
+// open a window on; SDL would fall back to a driver that draws nowhere.
 std::string DesktopDrivers() {
   std::string drivers;
   const auto set = [](const char* name) {
@@ -47,32 +304,43 @@ std::string DesktopDrivers() {
   return drivers;
 }
 
-// The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so a
-// desktop shows the window under the launcher's name and icon. A class the user chose
-// in SDL's variables stays.
-void NameTheWindowsClass() {
-  setenv("SDL_VIDEO_X11_WMCLASS", TAVERIN_APP_ID, 0);
-  setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVERIN_APP_ID, 0);
+// Xlib ends the program on a lost connection or an error it has no handler for with
+// lines of its own; these say it in one line of the program's, with the same status.
+[[noreturn]] int ConnectionLost(::Display* display) {
+  std::fprintf(stderr, "taverin: the connection to the X server %s was lost\n",
+               DisplayString(display));
+  std::_Exit(1);
+}
+[[noreturn]] int RequestFailed(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    std::fprintf(stderr, "taverin: %s\n", kDestroyed);
+  } else {
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "taverin: the X server refused a request of the window: %s\n", text);
+  }
+  std::_Exit(1);
 }
 
-// The same picture as the desktop icons, for window managers and task bars.
-void SetWindowIcon(SDL_Window* window) {
-  const WindowIconPixels icon = WindowIcon();
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(icon.rgba.data()), icon.size, icon.size, 32, icon.size * 4,
-      SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) return;  // a window without an icon still plays
-  SDL_SetWindowIcon(window, surface);
-  SDL_FreeSurface(surface);
+// How the window's surface reaches the screen. On X11 it is SDL's own image of the
+// window, which keeps the process at a tenth of the memory a GL driver takes. SDL's
+// Wayland driver has no such surface: it draws the surface as a texture of a renderer,
+// OpenGL's, the cheapest at the blinking prompt on Mesa's software rasteriser (2.1% of
+// a core against OpenGL ES's 2.5%, bench/window-figures.sh --wayland), which rasterises
+// in the program's own thread (a thread per core costs 3.0%). These are defaults: SDL's
+// and Mesa's environment variables of the same names still choose otherwise.
+void ChooseSurfacePath(std::string_view driver) {
+  if (driver == "x11") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  } else if (driver == "wayland") {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "opengl");
+    setenv("LP_NUM_THREADS", "0", 0);
+  }
 }
 
 }  // namespace
 
 WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report) {
-  // A 320 by 200 picture needs no GPU: the presenter paints the window's own pixels,
-  // which keeps the process at a tenth of the memory a GL driver takes. This is a
-  // default; SDL's environment variable of the same name still chooses otherwise.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 #ifdef M_MMAP_THRESHOLD
   // The frame buffers are megabytes each and change with the window's size and the
   // screen mode: mapped apart from the heap, they go back to the system when freed.
@@ -80,45 +348,71 @@ WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report) {
 #endif
   // Ctrl+C in the terminal ends the program as it ends any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
   if (chosen == nullptr || *chosen == '\0') {
     const std::string drivers = DesktopDrivers();
     if (drivers.empty()) {
-      return WindowError{
-          "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
+      return WindowError{std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so
+  // a desktop shows the window under the launcher's name and icon; a class the user
+  // chose in SDL's variables stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", TAVERIN_APP_ID, 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", TAVERIN_APP_ID, 0);
 
-  NameTheWindowsClass();
   Session session;
+  SDL_ClearError();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return WithReason("no display to open a window on");
+    return WithReason(kNoDisplay, "SDL could start none of its video drivers");
   }
   session.started = true;
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  // A driver that draws nowhere would run the program unseen until a signal ends it.
+  if (driver == "dummy" || driver == "evdev" || driver == "offscreen") {
+    return WindowError{std::string(kNoDisplay) + " (SDL's " + driver + " driver draws nowhere)"};
+  }
+  ChooseSurfacePath(driver);
   session.window = SDL_CreateWindow("TAVERIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     kDefaultWidth, kDefaultHeight,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (session.window == nullptr) {
-    return WithReason("cannot open a window");
+    return WithReason("cannot open a window", "SDL's " + driver + " driver made none");
   }
   SDL_SetWindowMinimumSize(session.window, kWidth, kHeight * 6 / 5);
-  SetWindowIcon(session.window);
-  if (SDL_GetWindowSurface(session.window) == nullptr) {
-    return WithReason("cannot draw in the window");
+  // The same picture as the desktop icons, for window managers and task bars; a window
+  // without an icon still plays.
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+          const_cast<unsigned char*>(kWindowIconRgba), kWindowIconSize, kWindowIconSize, 32,
+          kWindowIconSize * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(session.window, icon);
+    SDL_FreeSurface(icon);
   }
-
+  SDL_ClearError();
+  if (SDL_GetWindowSurface(session.window) == nullptr) {
+    return WithReason("cannot draw in the window",
+                      "SDL's " + driver + " driver gave the window no surface");
+  }
+  if (driver == "x11") {
+    XSetIOErrorHandler(ConnectionLost);
+    XSetErrorHandler(RequestFailed);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
   // nor key releases: such events would only wake the program from its sleep.
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP,
-                            SDL_MOUSEWHEEL, SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
+                            SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();
 
   WindowHost host(session.window, report);
-  return run(host);
+  try {
+    return run(host.Loop());
+  } catch (const WindowEnd& end) {
+    return end.outcome;
+  }
 }
 
 }  // namespace taverin::host::sdl

@@ -9,7 +9,7 @@
 
 namespace taverin::host::sdl {
 
-// Why no window could be opened, for the program's entry to say.
+// Why no window could be opened or the run in it failed, for the program's entry to say.
 struct WindowError {
   std::string reason;  // "no display to open a window on (...)"
   // Whether to point the user at the headless mode, which needs no display.
@@ -19,8 +19,8 @@ struct WindowError {
 using WindowOutcome = std::variant<int, WindowError>;
 
 // Opens the window titled "TAVERIN" and runs the program in it: its exit status, or why
-// no window opened (no display, no window, no way to draw in it). `report` hears of
-// every screenshot the user takes.
+// no window opened (no display, no window, no way to draw in it) or the run ended
+// without one (the display lost). `report` hears of every screenshot the user takes.
 WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report);
 
 }  // namespace taverin::host::sdl

@@ -2,10 +2,19 @@
 #include "host/sdl/window.h"
 #include "host/sdl/window_loader.h"
 
+// Nothing thrown crosses the entry: the module's types are its own (hidden, its
+// libraries excluded), so the program could not catch them as its own.
 extern "C" __attribute__((visibility("default"))) void taverin_window_run(
     const taverin::host::Runner* run, const taverin::host::sdl::ScreenshotReport* report,
     taverin::host::sdl::WindowOutcome* outcome) {
-  *outcome = taverin::host::sdl::RunWindow(*run, *report);
+  using taverin::host::sdl::WindowError;
+  try {
+    *outcome = taverin::host::sdl::RunWindow(*run, *report);
+  } catch (const taverin::host::ProgramEnd& end) {
+    *outcome = end.status;
+  } catch (...) {
+    *outcome = WindowError{"the window ended on an unexpected error", WindowError::Advice::kNone};
+  }
 }
 
 // The entry has the type OpenWindow calls it through.

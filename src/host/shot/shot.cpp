@@ -105,7 +105,7 @@ PngOutput EncodeDisplay(const Display& display) {
   if (display.IsGraphics()) {
     return Encode(kWidth, kHeight, display.Pixels(), display.Palette());
   }
-  const std::vector<std::uint8_t> picture = display.TextPicture();
+  const std::vector<std::uint8_t> picture = TextPictureOf(display);
   return Encode(display.TextColumns() * 8, kHeight, picture, display.Palette());
 }
 

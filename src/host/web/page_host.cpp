@@ -15,27 +15,27 @@
 
 namespace taverin::host::web {
 
-bool PageHost::TakeEvents() {
+bool PageFrontEnd::TakeEvents() {
   bool queued = false;
   std::array<int, 2> values{};
+  KeySink* keys = loop_.Keys();
   for (;;) {
     switch (static_cast<PageEvent>(taverin_page_take_event(values.data()))) {
       case PageEvent::kNone:
         return queued;
       case PageEvent::kKey:
-        queued = keys_->Press(KeyPress{static_cast<std::uint8_t>(values[0]),
-                                       static_cast<std::uint8_t>(values[1])}) ||
+        queued = keys->Press(KeyPress{static_cast<std::uint8_t>(values[0]),
+                                      static_cast<std::uint8_t>(values[1])}) ||
                  queued;
         break;
       case PageEvent::kPointer:
-        keys_->Point(values[0], values[1]);
-        queued = true;
+        queued = keys->Point(values[0], values[1]) || queued;
         break;
       case PageEvent::kRedraw:
-        shown_ = false;
+        loop_.OutputLost();
         break;
       case PageEvent::kScreenshot: {
-        const std::vector<std::uint8_t> png = EncodeScreenshot(*display_);
+        const std::vector<std::uint8_t> png = EncodeScreenshot(*loop_.Shown());
         taverin_page_download(png.data(), static_cast<int>(png.size()));
         break;
       }
@@ -43,11 +43,8 @@ bool PageHost::TakeEvents() {
   }
 }
 
-bool PageHost::Sleep(std::optional<Moment> until) {
-  const Moment now = Now();
-  PresentIfDue(now);
-  const std::optional<Moment> length = SleepLength(now, until);
-  double milliseconds = -1;  // without a deadline, until the next event
+bool PageFrontEnd::Sleep(std::optional<Moment> length) {
+  double milliseconds = -1;  // without a length, until the next event
   if (length) {
     milliseconds = static_cast<double>(*length) / static_cast<double>(kMomentsPerMillisecond);
   }
@@ -55,19 +52,18 @@ bool PageHost::Sleep(std::optional<Moment> until) {
   return TakeEvents();
 }
 
-void PageHost::Present(bool cursor_on) {
+void PageFrontEnd::Show(const ShownFrame& frame) {
   // The text screen keeps a finished frame of each phase of the cursor, so a blink
   // costs a copy, not the whole pipeline.
-  const int slot = display_->IsGraphics() ? -1 : static_cast<int>(cursor_on);
-  const auto generation = static_cast<double>(display_->Generation());
+  const ShownPicture& shown = frame.picture;
+  const int slot = loop_.Shown()->IsGraphics() ? -1 : static_cast<int>(frame.cursor_on);
+  const auto generation = static_cast<double>(frame.generation);
   std::array<int, 2> size{};
   taverin_page_output_size(size.data());
   if (slot >= 0 && taverin_page_show_finished(slot, generation) != 0) return;
-  const ShownPicture shown = PictureOf(*display_, cursor_on);
-  const auto words = RgbWordsOf(display_->Palette());
   rgba_.resize(shown.indices.size() * 4);
   for (std::size_t i = 0; i < shown.indices.size(); ++i) {
-    const std::uint32_t word = words[shown.indices[i]];
+    const std::uint32_t word = frame.colours[shown.indices[i]];
     rgba_[i * 4] = static_cast<std::uint8_t>(word >> 16);
     rgba_[i * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
     rgba_[i * 4 + 2] = static_cast<std::uint8_t>(word);
@@ -81,8 +77,8 @@ void PageHost::Present(bool cursor_on) {
 }
 
 int RunPage(const Runner& run) {
-  PageHost host;
-  return run(host);
+  PageFrontEnd page;
+  return run(page.Loop());
 }
 
 }  // namespace taverin::host::web

@@ -3,26 +3,31 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
-#include "host/common/live_host.h"
+#include "host/common/live_loop.h"
 
 namespace taverin::host::web {
 
 // What the page's script hands over, in the order it happened.
 enum class PageEvent : int { kNone = 0, kKey = 1, kRedraw = 2, kScreenshot = 3, kPointer = 4 };
 
-class PageHost final : public LiveHost {
+// The page as the live loop's front end.
+class PageFrontEnd final : public LiveFrontEnd {
+ public:
+  Host& Loop() { return loop_; }
+
  private:
   // Takes every event the page holds.
   bool TakeEvents() override;
+  // The whole canvas is painted again; the text screen keeps a finished frame of each
+  // phase of the cursor.
+  void Show(const ShownFrame& frame) override;
   // Sleeps by returning to the browser.
-  bool Sleep(std::optional<Moment> until) override;
-  // The text screen keeps a finished frame of each phase of the cursor.
-  void Present(bool cursor_on) override;
+  bool Sleep(std::optional<Moment> length) override;
 
+  LiveLoop loop_{*this};
   std::vector<std::uint8_t> rgba_;
 };
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::web {
 namespace {

@@ -118,7 +118,7 @@ std::vector<std::uint8_t> EncodeScreenshot(const Display& display) {
   if (display.IsGraphics()) {
     return EncodeStoredPng(kWidth, kHeight, display.Pixels(), display.Palette());
   }
-  const std::vector<std::uint8_t> picture = display.TextPicture();
+  const std::vector<std::uint8_t> picture = TextPictureOf(display);
   return EncodeStoredPng(display.TextColumns() * 8, kHeight, picture, display.Palette());
 }
 

@@ -1,6 +1,6 @@
-// The frame painter against the renderer pipeline it replaced: the same pixels on
-// random pictures and on every screen of a game, at many window sizes, whether it
-// paints the whole frame or only what changed.
+// The window painter against the renderer pipeline it stands for: the same pixels on
+// random pictures and on every screen of a game, at window sizes of each distinct case
+// of the arithmetic, whether it paints the whole frame or only what changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,7 +16,8 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
-#include "host/sdl/frame_painter.h"
+#include "host/common/picture_changes.h"
+#include "host/sdl/window_painter.h"
 #include "renderer_pipeline.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
@@ -33,38 +34,35 @@ struct Size {
   int height;
 };
 
-// Window sizes of every shape: the start-up size, common screens, odd sizes, one pixel
-// off a multiple of the picture, far wider or taller than 4:3, and the two largest last.
-const Size kSizes[] = {{960, 720},  {640, 480},   {800, 600},  {1024, 768}, {1280, 1024},
-                       {1366, 768}, {1920, 1080}, {333, 251},  {320, 240},  {321, 241},
-                       {959, 721},  {1000, 400},  {400, 1000}, {2560, 1440}, {3840, 2160}};
+// Window sizes of each case of the arithmetic: the start-up size (a shrink from three
+// times the picture), the smallest window (from twice), one pixel past it, odd sizes,
+// one pixel off a multiple of the picture, far wider or taller than 4:3 (bars on the
+// sides, above and below), and the largest.
+const Size kSizes[] = {{960, 720},  {320, 240},  {321, 241},   {333, 251},
+                       {959, 721},  {1000, 400}, {400, 1000}, {3840, 2160}};
 
-// Compares the output of the painter, with and without the machine's wide vectors, with
-// the pipeline's frame of the same display and returns the number of differing pixels
-// of both.
+// Compares the output of the painter with the pipeline's frame of the same display and
+// returns the number of differing pixels.
 class Comparison {
  public:
-  explicit Comparison(Size size) : size_(size), reference_(size.width, size.height) {
-    for (std::vector<std::uint32_t>& pixels : pixels_) {
-      pixels.assign(static_cast<std::size_t>(size.width) * size.height, 0xDEADBEEF);
-    }
-  }
+  explicit Comparison(Size size)
+      : size_(size), reference_(size.width, size.height),
+        pixels_(static_cast<std::size_t>(size.width) * size.height, 0xDEADBEEF) {}
 
   bool Ready() const { return reference_.Ready(); }
 
-  int Differences(const screen::Display& display, bool cursor_on, Redraw redraw) {
+  // `lost`: the output lost what it showed, as after a resize.
+  int Differences(const screen::Display& display, bool cursor_on, bool lost = false) {
     const SDL_Surface& frame = reference_.Frame(display, cursor_on);
+    if (lost) changes_.Lose();
+    const OutputPixels out{pixels_.data(), size_.width, size_.width, size_.height};
+    painter_.Paint(changes_.Next(display, cursor_on), out, false);
     int differing = 0;
-    for (int p = 0; p < 2; ++p) {
-      std::vector<std::uint32_t>& pixels = pixels_[p];
-      const OutputPixels out{pixels.data(), size_.width, size_.width, size_.height};
-      painters_[p].Paint(display, cursor_on, out, redraw);
-      for (int y = 0; y < size_.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(frame.pixels) + y * frame.pitch);
-        for (int x = 0; x < size_.width; ++x) {
-          differing += row[x] != pixels[static_cast<std::size_t>(y * size_.width + x)];
-        }
+    for (int y = 0; y < size_.height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(frame.pixels) + y * frame.pitch);
+      for (int x = 0; x < size_.width; ++x) {
+        differing += row[x] != pixels_[static_cast<std::size_t>(y * size_.width + x)];
       }
     }
     return differing;
@@ -73,8 +71,9 @@ class Comparison {
  private:
   Size size_;
   testing::RendererPipeline reference_;
-  FramePainter painters_[2] = {FramePainter(Vectors::kWide), FramePainter(Vectors::kPortable)};
-  std::vector<std::uint32_t> pixels_[2];
+  PictureChanges changes_;
+  WindowPainter painter_;
+  std::vector<std::uint32_t> pixels_;
 };
 
 std::string Name(Size size) {
@@ -82,7 +81,7 @@ std::string Name(Size size) {
 }
 void PrintTo(Size size, std::ostream* out) { *out << Name(size); }
 
-class FramePainterTest : public ::testing::TestWithParam<Size> {};
+class WindowPainterTest : public ::testing::TestWithParam<Size> {};
 
 // A small random source of the test's own, so that every run draws the same pictures.
 struct Random {
@@ -93,7 +92,7 @@ struct Random {
   }
 };
 
-TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
+TEST_P(WindowPainterTest, MatchesThePipelineOnRandomPictures) {
   Comparison comparison(GetParam());
   ASSERT_TRUE(comparison.Ready()) << SDL_GetError();
   StillHost host;
@@ -105,7 +104,7 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
   for (int y = 0; y < screen::kHeight; ++y) {
     for (int x = 0; x < screen::kWidth; ++x) screen.DrawLine(x, y, x, y, random.Below(256));
   }
-  EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kEverything), 0);
+  EXPECT_EQ(comparison.Differences(screen.Shown(), false, true), 0);
   for (int change = 0; change < 12; ++change) {
     const int x = random.Below(screen::kWidth);
     const int y = random.Below(screen::kHeight);
@@ -128,11 +127,11 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
         break;
     }
     // Some changes come with a full redraw, as when the window was resized meanwhile.
-    const Redraw redraw = change % 3 == 2 ? Redraw::kEverything : Redraw::kChanges;
-    EXPECT_EQ(comparison.Differences(screen.Shown(), false, redraw), 0) << "change " << change;
+    EXPECT_EQ(comparison.Differences(screen.Shown(), false, change % 3 == 2), 0)
+        << "change " << change;
   }
   // The same picture again in full, as after the window was exposed.
-  EXPECT_EQ(comparison.Differences(screen.Shown(), false, Redraw::kEverything), 0);
+  EXPECT_EQ(comparison.Differences(screen.Shown(), false, true), 0);
   // The 80-column text screen with random characters, its cursor blinking.
   screen.SetScreenMode(0);
   screen.SetTextGrid(80, 25);
@@ -143,7 +142,7 @@ TEST_P(FramePainterTest, MatchesThePipelineOnRandomPictures) {
   }
   screen.ShowTextCursor();
   for (const bool cursor : {true, false, true}) {
-    EXPECT_EQ(comparison.Differences(screen.Shown(), cursor, Redraw::kChanges), 0) << cursor;
+    EXPECT_EQ(comparison.Differences(screen.Shown(), cursor), 0) << cursor;
   }
 }
 
@@ -190,7 +189,7 @@ class ComparingHost : public Host {
     generation_ = display_->Generation();
     // The text screens with their cursor shown, as a blink shows it.
     const bool cursor = !display_->IsGraphics() && display_->CursorVisible();
-    differing += comparison_.Differences(*display_, cursor, Redraw::kChanges);
+    differing += comparison_.Differences(*display_, cursor);
     ++screens;
   }
 
@@ -200,9 +199,9 @@ class ComparingHost : public Host {
   std::uint64_t generation_ = ~std::uint64_t{0};
 };
 
-// A game takes some hundreds of frames; the largest sizes are left to the random
-// pictures.
-class GameFramesTest : public FramePainterTest {};
+// A game takes some hundreds of frames: at the start-up size, an odd one and a wide
+// one.
+class GameFramesTest : public WindowPainterTest {};
 
 TEST_P(GameFramesTest, MatchesThePipelineOnEveryScreenOfAGame) {
   auto parsed = headless::ParseScript(GameKeys());
@@ -215,9 +214,9 @@ TEST_P(GameFramesTest, MatchesThePipelineOnEveryScreenOfAGame) {
 }
 
 const auto kSizeName = [](const ::testing::TestParamInfo<Size>& info) { return Name(info.param); };
-INSTANTIATE_TEST_SUITE_P(WindowSizes, FramePainterTest, ::testing::ValuesIn(kSizes), kSizeName);
-INSTANTIATE_TEST_SUITE_P(WindowSizes, GameFramesTest,
-                         ::testing::ValuesIn(std::begin(kSizes), std::end(kSizes) - 2), kSizeName);
+INSTANTIATE_TEST_SUITE_P(WindowSizes, WindowPainterTest, ::testing::ValuesIn(kSizes), kSizeName);
+const Size kGameSizes[] = {{960, 720}, {333, 251}, {1000, 400}};
+INSTANTIATE_TEST_SUITE_P(WindowSizes, GameFramesTest, ::testing::ValuesIn(kGameSizes), kSizeName);
 
 TEST(AxisTaps, ASourceTwiceAsLargeAsTheOutputPairsItsPixels) {
   // 320 columns, doubled to 640 and shrunk to 320 again: each output pixel lies midway

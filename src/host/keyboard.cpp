@@ -1,6 +1,6 @@
 // The tables of the PC keyboard: scan codes of the US layout, the function keys with
 // their modifiers, and the combinations with Ctrl and Alt.
-#include "host/common/keyboard.h"
+#include "host/keyboard.h"
 
 namespace taverin::host::keyboard {
 namespace {

@@ -1,0 +1,243 @@
+// The real window on a Wayland compositor with no X server for it: weston on an Xvfb
+// of the test's own (its X11 backend, pixman), taverin its Wayland client with
+// WAYLAND_DISPLAY set and DISPLAY unset. Keys and clicks into weston's X window reach
+// the client; the picture is read back from weston's X window.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/common/presentation.h"
+#include "support/child.h"
+#include "support/files.h"
+#include "x_session.h"
+
+namespace taverin::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr Colour kGrey{170, 170, 170};
+constexpr Colour kBlue{85, 85, 255};
+constexpr Colour kRed{255, 85, 85};
+
+constexpr int kOutputWidth = 1280;
+constexpr int kOutputHeight = 1024;
+constexpr const char* kSocket = "taverin-test";
+
+// The centre of the disc of square (column, row), and the turn indicator.
+constexpr int DiscX(int column) { return 20 * column + 5; }
+constexpr int DiscY(int row) { return 16 * row + 7; }
+constexpr int kIndicatorX = 275, kIndicatorY = 30;
+
+class WaylandWindow : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    game_.Kill();
+    weston_.Kill();
+    session_.reset();
+    if (HasFailure()) work_dir_.Keep();
+  }
+
+  // Starts Xvfb, weston on it with `shell` and taverin as its client, with `environment`
+  // besides. The kiosk shell shows every window full screen, so the picture lies where
+  // the output's size puts it.
+  void Launch(const std::string& shell, const std::vector<std::string>& environment = {}) {
+    const std::string weston = TAVERIN_WESTON;
+    if (weston.empty()) GTEST_SKIP() << "weston is missing: install the packages of scripts/packages-test.txt";
+    session_.emplace(work_, WindowManager::kNone);
+    ASSERT_EQ(session_->fault(), "");
+    const fs::path runtime = work_ / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    fs::create_directories(work_ / "pictures");
+    ASSERT_TRUE(weston_.Start({weston, "--backend=x11-backend.so", "--use-pixman",
+                               "--shell=" + shell, std::string("--socket=") + kSocket,
+                               "--width=" + std::to_string(kOutputWidth),
+                               "--height=" + std::to_string(kOutputHeight), "--idle-time=0"},
+                              {"DISPLAY=" + session_->display_name(),
+                               "XDG_RUNTIME_DIR=" + runtime.string()},
+                              work_ / "weston.log"));
+    const auto output = session_->FindWindow("Weston Compositor - screen0", 10s);
+    ASSERT_TRUE(output) << "weston showed no output:\n" << ReadFile(work_ / "weston.log");
+    output_ = *output;
+    const auto deadline = Clock::now() + 10s;
+    while (!fs::exists(runtime / kSocket) && Clock::now() < deadline) std::this_thread::sleep_for(10ms);
+    session_->Focus(output_);
+    std::vector<std::string> variables{"DISPLAY=", std::string("WAYLAND_DISPLAY=") + kSocket,
+                                       "XDG_RUNTIME_DIR=" + runtime.string(),
+                                       "XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
+                                       "XDG_CONFIG_HOME=" + (work_ / "no-config").string()};
+    // In the sanitizer build, no leak check of these runs: what SDL's Wayland driver,
+    // libwayland, libdecor and Mesa's GL driver keep to the end lies outside the
+    // program, and Mesa's is unloaded before the check, so no suppression can name it.
+    // The program's own code is checked for leaks by the X11 window's tests.
+    if (const char* sanitizer = std::getenv("ASAN_OPTIONS")) {
+      variables.push_back(std::string("ASAN_OPTIONS=") + sanitizer + ":detect_leaks=0");
+    }
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    ASSERT_TRUE(game_.Start({TAVERIN_BINARY}, variables, work_ / "stdout", -1, work_ / "stderr"));
+  }
+
+  // The colour weston shows at the centre of picture pixel (x, y) of a full-screen
+  // window.
+  std::optional<Colour> ColourAt(int x, int y) {
+    const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
+    const host::PixelRect& r = presentation->picture;
+    const std::vector<unsigned char> rgb = session_->Pixels(output_, kOutputWidth, kOutputHeight);
+    if (rgb.empty()) return std::nullopt;
+    const std::size_t at = (static_cast<std::size_t>(r.y + (2 * y + 1) * r.height / 400) * kOutputWidth +
+                            r.x + (2 * x + 1) * r.width / 640) * 3;
+    return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
+  }
+
+  // Whether the output shows `expected` at every probe within 10 s; else says what it
+  // shows.
+  ::testing::AssertionResult Shows(
+      const std::vector<std::pair<std::pair<int, int>, Colour>>& expected) {
+    const auto deadline = Clock::now() + 10s;
+    std::string seen;
+    do {
+      seen.clear();
+      for (const auto& [pixel, colour] : expected) {
+        const auto at = ColourAt(pixel.first, pixel.second);
+        if (at != colour && at) {
+          seen += " (" + std::to_string(pixel.first) + "," + std::to_string(pixel.second) + "): " +
+                  std::to_string(at->red) + "," + std::to_string(at->green) + "," +
+                  std::to_string(at->blue);
+        }
+      }
+      if (seen.empty()) return ::testing::AssertionSuccess();
+      std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < deadline);
+    return ::testing::AssertionFailure() << "seen at" << seen;
+  }
+
+  // Waits for the client's window at the video prompt: some of the output in the
+  // text's grey.
+  bool ShowsThePrompt() {
+    const auto deadline = Clock::now() + 10s;
+    do {
+      const std::vector<unsigned char> rgb = session_->Pixels(output_, kOutputWidth, kOutputHeight);
+      for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
+        if (rgb[i] == 170 && rgb[i + 1] == 170 && rgb[i + 2] == 170) return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < deadline);
+    return false;
+  }
+
+  void StartPlay() {
+    session_->Tap("2");
+    std::this_thread::sleep_for(50ms);
+    session_->Tap("2");
+  }
+
+  void AltWith(const std::string& key) {
+    session_->Press("Alt_L");
+    session_->Tap(key);
+    session_->Release("Alt_L");
+  }
+
+  TempDir work_dir_{"taverin-wayland-" +
+                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())};
+  const fs::path work_ = work_dir_.path();
+  std::optional<XSession> session_;
+  Child weston_;
+  Child game_;
+  Window output_ = 0;
+};
+
+TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
+  SCOPED_TRACE("files in " + work_.string());
+  Launch("kiosk-shell.so");
+  if (IsSkipped()) return;
+  ASSERT_TRUE(ShowsThePrompt()) << ReadFile(work_ / "stderr");
+  StartPlay();
+  EXPECT_TRUE(Shows({{{DiscX(5), DiscY(5)}, kBlue}, {{DiscX(6), DiscY(5)}, kRed},
+                     {{DiscX(1), DiscY(1)}, kGrey}, {{kIndicatorX, kIndicatorY}, kBlue}}))
+      << "the board did not show";
+  // A click on column 6, row 4 walks the cursor there and places Blue's disc.
+  const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
+  const host::PixelRect& r = presentation->picture;
+  const int click_x = r.x + (2 * DiscX(6) + 1) * r.width / 640;
+  const int click_y = r.y + (2 * DiscY(4) + 1) * r.height / 400;
+  // Weston's X11 backend moves its pointer by the X pointer's motions from where it
+  // took it to be (its top left corner at first): through that corner, the two agree.
+  session_->MovePointer(output_, 0, 0);
+  std::this_thread::sleep_for(100ms);
+  session_->MovePointer(output_, click_x, click_y);
+  std::this_thread::sleep_for(100ms);
+  session_->Click(output_, click_x, click_y);
+  // Weston draws its pointer into the output: out of the way of the probes.
+  session_->MovePointer(output_, kOutputWidth - 1, kOutputHeight - 1);
+  EXPECT_TRUE(Shows({{{DiscX(6), DiscY(4)}, kBlue}, {{DiscX(6), DiscY(5)}, kBlue},
+                     {{kIndicatorX, kIndicatorY}, kRed}}))
+      << "the click did not play";
+  AltWith("s");
+  const auto deadline = Clock::now() + 5s;
+  while (fs::is_empty(work_ / "pictures") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
+  session_->Tap("q");
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "q did not end the program";
+  EXPECT_EQ(*status, 0);
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(work_ / "pictures")) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u);
+  EXPECT_EQ(ReadFile(work_ / "stderr"), "taverin: screenshot saved to " + pictures[0].string() + "\n");
+}
+
+TEST_F(WaylandWindow, FullScreenAndBackAgainKeepsPlaying) {
+  SCOPED_TRACE("files in " + work_.string());
+  Launch("desktop-shell.so");
+  if (IsSkipped()) return;
+  std::this_thread::sleep_for(1s);
+  StartPlay();
+  for (int i = 0; i < 4; ++i) {
+    AltWith("Return");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(game_.WaitExit(0ms)) << "the program ended: " << ReadFile(work_ / "stderr");
+  }
+  session_->Tap("q");
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "q did not end the program";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+}
+
+TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
+  SCOPED_TRACE("files in " + work_.string());
+  Launch("kiosk-shell.so");
+  if (IsSkipped()) return;
+  ASSERT_TRUE(ShowsThePrompt()) << ReadFile(work_ / "stderr");
+  weston_.Kill();
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "the program did not end without its compositor";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            std::string("taverin: the connection to the Wayland compositor ") + kSocket +
+                " was lost\n");
+}
+
+// SDL gives no reason when its Wayland driver has no surface to draw in (as with its
+// frame buffer acceleration turned off): the line says what was tried.
+TEST_F(WaylandWindow, AWindowWithoutASurfaceSaysWhatWasTried) {
+  Launch("kiosk-shell.so", {"SDL_FRAMEBUFFER_ACCELERATION=0"});
+  if (IsSkipped()) return;
+  const auto status = game_.WaitExit(10s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(ReadFile(work_ / "stderr"),
+            "taverin: cannot draw in the window (SDL's wayland driver gave the window no "
+            "surface); to run without a window use: taverin --headless SCRIPT\n");
+}
+
+}  // namespace
+}  // namespace taverin::testing
