@@ -331,7 +331,10 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
     GameRig rig;
     rig.screen.SetSteering(PointerSteering{});
     StartGame(rig, 2);
-    rig.screen.KeyInput().Point(CellX(column), CellY(kReplayCell.row));
+    // The press comes once the prompt shows, as the count's WaitKey waits for a key.
+    rig.host.OnKeyWait([&rig, column] {
+      rig.screen.KeyInput().Point(CellX(column), CellY(kReplayCell.row));
+    });
     EXPECT_EQ(FinalScore(rig.game), step) << column;
   }
 }

@@ -10,6 +10,7 @@ usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
 """
 import os
 import sys
+import time
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
