@@ -332,9 +332,7 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
     rig.screen.SetSteering(PointerSteering{});
     StartGame(rig, 2);
     // The press comes once the prompt shows, as the count's WaitKey waits for a key.
-    rig.host.OnKeyWait([&rig, column] {
-      rig.screen.KeyInput().Point(CellX(column), CellY(kReplayCell.row));
-    });
+    rig.host.OnKeyWait([&rig, column] { rig.host.Point(CellX(column), CellY(kReplayCell.row)); });
     EXPECT_EQ(FinalScore(rig.game), step) << column;
   }
 }

@@ -47,7 +47,9 @@ bool FakeHost::Wait(std::optional<Moment> until) {
   ++waits_;
   if (record_every_call_) statuses_while_waiting_.push_back(display_->ExitStatusOnClose());
   if (until && record_pauses_) pauses_.push_back({now_, *until, *display_});
+  pointed_ = false;
   if (!until && on_key_wait_) on_key_wait_();
+  if (pointed_) return true;
   for (;;) {
     const bool press_next = KeysLeft() && (!until || presses_[next_].moment <= *until);
     if (!press_next) {
@@ -60,6 +62,12 @@ bool FakeHost::Wait(std::optional<Moment> until) {
     // A press dropped on a full queue does not end the wait.
     if (QueueDue()) return true;
   }
+}
+
+bool FakeHost::Point(int x, int y) {
+  const bool queued = sink_->Point(x, y);
+  pointed_ = pointed_ || queued;
+  return queued;
 }
 
 void FakeHost::AfterPoll(bool idle) {

@@ -58,6 +58,9 @@ class FakeHost : public host::Host {
   const std::vector<PauseShot>& Pauses() const { return pauses_; }
   // Called at every Wait without a deadline (every WaitKey that must wait).
   void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
+  // A pointer press at pixel (x, y) of the picture, now; from within an OnKeyWait hook,
+  // a key it queues ends that wait as a key press would.
+  bool Point(int x, int y);
   // Called at every PollKey, after the poll's millisecond has passed.
   void OnPoll(std::function<void()> hook) { on_poll_ = std::move(hook); }
 
@@ -95,6 +98,7 @@ class FakeHost : public host::Host {
   bool record_every_call_ = true;
   std::vector<PauseShot> pauses_;
   std::function<void()> on_key_wait_;
+  bool pointed_ = false;  // a pointer press queued a key since the last Wait began
   std::function<void()> on_poll_;
   int deliveries_ = 0;
   int waits_ = 0;
