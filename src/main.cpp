@@ -109,12 +109,12 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
 }
 
 // Says where a screenshot of the window went, or why it could not be saved.
-void SayScreenshot(const host::sdl::ScreenshotResult& result) {
-  if (const auto* saved = std::get_if<host::sdl::SavedScreenshot>(&result)) {
+void SayScreenshot(const host::shot::ScreenshotResult& result) {
+  if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
     std::cerr << "taverin: screenshot saved to " << saved->path.string() << std::endl;
     return;
   }
-  const auto& error = std::get<host::sdl::ScreenshotError>(result);
+  const auto& error = std::get<host::shot::ScreenshotError>(result);
   std::cerr << "taverin: could not save the screenshot"
             << (error.path.empty() ? "" : " " + error.path.string()) << ": " << error.reason
             << std::endl;

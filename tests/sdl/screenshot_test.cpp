@@ -1,6 +1,6 @@
 // Screenshots: the pictures folder, the names, files that are never replaced, and the
 // 1600 by 1200 picture.
-#include "host/sdl/screenshot.h"
+#include "host/shot/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 #include "support/files.h"
 #include "support/test_display.h"
 
-namespace taverin::host::sdl {
+namespace taverin::host::shot {
 namespace {
 
 namespace fs = std::filesystem;
@@ -251,4 +251,4 @@ TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
 }
 
 }  // namespace
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host::shot

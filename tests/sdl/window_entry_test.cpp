@@ -30,7 +30,7 @@ TEST(WindowEntry, HandsTheEndOfARunBackAsAValue) {
   const auto entry =
       reinterpret_cast<host::sdl::WindowEntry>(dlsym(module, host::sdl::kWindowEntryName));
   ASSERT_NE(entry, nullptr);
-  const host::sdl::ScreenshotReport report = [](const host::sdl::ScreenshotResult&) {};
+  const host::shot::ScreenshotReport report = [](const host::shot::ScreenshotResult&) {};
 
   // The program's own end, thrown through the entry.
   const host::Runner ends = [](host::Host&) -> int { throw host::ProgramEnd{7}; };

@@ -46,7 +46,7 @@ struct WindowEnd {
 class WindowHost final : public LiveFrontEnd {
  public:
   // The window must outlive the host; `report` hears of every screenshot.
-  WindowHost(SDL_Window* window, ScreenshotReport report)
+  WindowHost(SDL_Window* window, shot::ScreenshotReport report)
       : window_(window), report_(std::move(report)) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -237,7 +237,7 @@ class WindowHost final : public LiveFrontEnd {
     std::tm local{};
     localtime_r(&now, &local);
     const ScreenshotResult result =
-        sdl::TakeScreenshot(*loop_.Shown(), PictureFolders::FromEnvironment(), local);
+        shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
     report_(result);
     // The title tells of it too, for a player who started the game from a menu.
     const auto* saved = std::get_if<SavedScreenshot>(&result);
@@ -252,7 +252,7 @@ class WindowHost final : public LiveFrontEnd {
   }
 
   SDL_Window* window_;
-  ScreenshotReport report_;
+  shot::ScreenshotReport report_;
   LiveLoop loop_{*this};
   // On X11 the window sleeps on its X connection itself and takes the events with
   // SDL_PollEvent: SDL_WaitEventTimeout answers every event by sending the window a
@@ -340,7 +340,7 @@ void ChooseSurfacePath(std::string_view driver) {
 
 }  // namespace
 
-WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report) {
+WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report) {
 #ifdef M_MMAP_THRESHOLD
   // The frame buffers are megabytes each and change with the window's size and the
   // screen mode: mapped apart from the heap, they go back to the system when freed.

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "host/host.h"
-#include "host/sdl/screenshot.h"
+#include "host/shot/screenshot.h"
 
 namespace taverin::host::sdl {
 
@@ -21,6 +21,6 @@ using WindowOutcome = std::variant<int, WindowError>;
 // Opens the window titled "TAVERIN" and runs the program in it: its exit status, or why
 // no window opened (no display, no window, no way to draw in it) or the run ended
 // without one (the display lost). `report` hears of every screenshot the user takes.
-WindowOutcome RunWindow(const Runner& run, const ScreenshotReport& report);
+WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report);
 
 }  // namespace taverin::host::sdl

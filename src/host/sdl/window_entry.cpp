@@ -5,7 +5,7 @@
 // Nothing thrown crosses the entry: the module's types are its own (hidden, its
 // libraries excluded), so the program could not catch them as its own.
 extern "C" __attribute__((visibility("default"))) void taverin_window_run(
-    const taverin::host::Runner* run, const taverin::host::sdl::ScreenshotReport* report,
+    const taverin::host::Runner* run, const taverin::host::shot::ScreenshotReport* report,
     taverin::host::sdl::WindowOutcome* outcome) {
   using taverin::host::sdl::WindowError;
   try {

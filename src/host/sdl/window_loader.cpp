@@ -22,7 +22,7 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-WindowOutcome OpenWindow(const Runner& run, const ScreenshotReport& report) {
+WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report) {
   std::string reasons;
   for (const auto& candidate : ModuleCandidates()) {
     // RTLD_NOW: a module that does not fit this program fails here, not in mid-game.

@@ -1,6 +1,6 @@
 // Screenshots: the pictures folder, collision-free names, the 1600 by 1200 picture as a
 // paletted PNG, written exclusively.
-#include "host/sdl/screenshot.h"
+#include "host/shot/screenshot.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include "host/common/screenshot_picture.h"
 #include "host/shot/shot.h"
 
-namespace taverin::host::sdl {
+namespace taverin::host::shot {
 namespace {
 
 std::optional<std::string> Environment(const char* name) {
@@ -135,4 +135,4 @@ ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& fo
   return SaveScreenshot(display, *folder, local);
 }
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host::shot

@@ -10,7 +10,7 @@
 
 #include "host/display.h"
 
-namespace taverin::host::sdl {
+namespace taverin::host::shot {
 
 // The parts of the environment that say where the user keeps pictures.
 struct PictureFolders {
@@ -58,4 +58,4 @@ ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::p
 ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
                                 const std::tm& local);
 
-}  // namespace taverin::host::sdl
+}  // namespace taverin::host::shot
