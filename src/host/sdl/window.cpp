@@ -236,14 +236,14 @@ class WindowHost final : public LiveFrontEnd {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const ScreenshotResult result =
+    const shot::ScreenshotResult result =
         shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
     report_(result);
     // The title tells of it too, for a player who started the game from a menu.
-    const auto* saved = std::get_if<SavedScreenshot>(&result);
-    const std::string notice = saved != nullptr
-                                   ? "screenshot saved: " + saved->path.string()
-                                   : "screenshot not saved: " + std::get<ScreenshotError>(result).reason;
+    const auto* saved = std::get_if<shot::SavedScreenshot>(&result);
+    const std::string notice =
+        saved != nullptr ? "screenshot saved: " + saved->path.string()
+                         : "screenshot not saved: " + std::get<shot::ScreenshotError>(result).reason;
     SDL_SetWindowTitle(window_, ("TAVERIN - " + notice).c_str());
     loop_.WakeAt(loop_.Now() + kNoticeLength);
   }
