@@ -212,6 +212,55 @@ TEST_F(WaylandWindow, FullScreenAndBackAgainKeepsPlaying) {
   EXPECT_EQ(ReadFile(work_ / "stderr"), "");
 }
 
+// Leaving full screen to a maximised window: libdecor sizes the first frame after full
+// screen as if the title bar were hidden still, a size weston refuses for a maximised
+// window by ending the client's connection. A window unmaximised while full screen
+// fares no better: weston sizes it 0 by 0 and refuses its next frame.
+TEST_F(WaylandWindow, MaximisedFullScreenAndBackAgainKeepsPlayingMaximised) {
+  SCOPED_TRACE("files in " + work_.string());
+  Launch("desktop-shell.so");
+  if (IsSkipped()) return;
+  std::this_thread::sleep_for(1s);
+  // Maximised, the window's black reaches the output's bottom corner and weston's panel
+  // stays above it; full screen covers the panel, a floating window leaves the corner.
+  const auto maximised = [this] {
+    const auto deadline = Clock::now() + 10s;
+    do {
+      const std::vector<unsigned char> rgb = session_->Pixels(output_, kOutputWidth, kOutputHeight);
+      const auto black = [&rgb](int x, int y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kOutputWidth + x) * 3;
+        return rgb[at] == 0 && rgb[at + 1] == 0 && rgb[at + 2] == 0;
+      };
+      if (!rgb.empty() && black(kOutputWidth - 1, kOutputHeight - 1) && !black(kOutputWidth / 2, 2)) {
+        return true;
+      }
+      std::this_thread::sleep_for(50ms);
+    } while (Clock::now() < deadline);
+    return false;
+  };
+  // Weston's own binding maximises the window that has the keyboard.
+  session_->Press("Super_L");
+  session_->Press("Shift_L");
+  session_->Tap("m");
+  session_->Release("Shift_L");
+  session_->Release("Super_L");
+  ASSERT_TRUE(maximised()) << "weston did not maximise the window";
+  // At the video prompt the cursor's blink draws frames while full screen.
+  for (int i = 0; i < 2; ++i) {
+    AltWith("Return");
+    std::this_thread::sleep_for(500ms);
+    ASSERT_FALSE(game_.WaitExit(0ms)) << "the program ended: " << ReadFile(work_ / "stderr")
+                                      << ReadFile(work_ / "weston.log");
+  }
+  EXPECT_TRUE(maximised()) << "the window did not come back maximised";
+  StartPlay();
+  session_->Tap("q");
+  const auto status = game_.WaitExit(5s);
+  ASSERT_TRUE(status) << "q did not end the program";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+}
+
 TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
   SCOPED_TRACE("files in " + work_.string());
   Launch("kiosk-shell.so");

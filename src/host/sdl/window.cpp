@@ -227,8 +227,19 @@ class WindowHost final : public LiveFrontEnd {
     if (x11_ != nullptr && XGetSelectionOwner(x11_, XInternAtom(x11_, "WM_S0", False)) == None) {
       return;
     }
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    const Uint32 flags = SDL_GetWindowFlags(window_);
+    const bool fullscreen = (flags & SDL_WINDOW_FULLSCREEN) != 0;
+    // Back from full screen, libdecor sizes the first frame as if its title bar were still
+    // hidden: a size weston refuses for a maximised window by ending the connection. So a
+    // maximised window leaves that state on the way in (left while full screen, weston
+    // refuses the next frame too) and takes it again on the way out.
+    if (wayland_ != nullptr && !fullscreen) {
+      maximise_after_fullscreen_ = (flags & SDL_WINDOW_MAXIMIZED) != 0;
+      if (maximise_after_fullscreen_) SDL_RestoreWindow(window_);
+    }
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // SDL has had the floating size back by then (it waits for the compositor's answer).
+    if (fullscreen && std::exchange(maximise_after_fullscreen_, false)) SDL_MaximizeWindow(window_);
     loop_.OutputLost();
   }
   void TakeScreenshot() {
@@ -267,6 +278,7 @@ class WindowHost final : public LiveFrontEnd {
   std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
   // Whether the text the last key types reaches the game (see KeyDecision).
   bool text_follows_ = true;
+  bool maximise_after_fullscreen_ = false;  // on Wayland: see ToggleFullscreen
   static constexpr Moment kPumpInterval = kMomentsPerSecond;
   // The most times TakeWaitingEvents takes events that handling events made.
   static constexpr int kMostPasses = 8;
