@@ -3,15 +3,19 @@
 
 Serves the built page on 127.0.0.1, types a short two-player game and compares the
 picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
-keys pixel for pixel, checks the screenshot button's PNG, presses Q, checks the end
-notice and starts again without a reload.
+keys pixel for pixel, checks the screenshot button's PNG against the window's screenshot
+of the same picture, presses Q, checks the end notice and starts again without a reload.
 
-usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
+usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY WINDOW_SCREENSHOT
 """
 import os
+import struct
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
+import zlib
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -20,13 +24,44 @@ from selenium.webdriver.common.keys import Keys
 from chromium_page import (QuietHandler, SharedChromium, headless_shot, read_png, url_of,
                            walk_tokens, whole_game)
 
-SITE, TAVERIN = sys.argv[1], sys.argv[2]
+SITE, TAVERIN, WINDOW_SCREENSHOT = sys.argv[1], sys.argv[2], sys.argv[3]
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
 # right of the cursor, Red the one above Blue's first disc.
 OPENING = [('2', '2'), ('2', '2'),
            (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
            (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
            (Keys.ENTER, 'Enter')]
+
+
+def chunks(png):
+    """The chunk types of a PNG, each chunk's CRC checked."""
+    at, types = 8, []
+    while at < len(png):
+        length, kind = struct.unpack('>I4s', png[at:at + 8])
+        crc, = struct.unpack('>I', png[at + 8 + length:at + 12 + length])
+        assert zlib.crc32(png[at + 4:at + 8 + length]) == crc, 'bad CRC in ' + str(kind)
+        types.append(kind.decode())
+        at += 12 + length
+    return types
+
+
+def screenshot_picture(shot):
+    """The picture of a screenshot of a PNG shot's screen: 1600 by 1200, picture pixel
+    (X * W / 1600, Y * 200 / 1200) at output pixel (X, Y)."""
+    width, height, palette, indices = read_png(shot)
+    rows = [bytes(indices[y * width + x * width // 1600] for x in range(1600)) for y in range(height)]
+    return 1600, 1200, palette, b''.join(rows[y * height // 1200] for y in range(1200))
+
+
+def window_screenshot(shot):
+    """The window's screenshot file of a graphics-mode PNG shot's picture."""
+    with tempfile.TemporaryDirectory(prefix='taverin-screenshot-') as folder:
+        with open(os.path.join(folder, 'shot.png'), 'wb') as f:
+            f.write(shot)
+        out = os.path.join(folder, 'window.png')
+        subprocess.run([WINDOW_SCREENSHOT, os.path.join(folder, 'shot.png'), out], check=True)
+        with open(out, 'rb') as f:
+            return f.read()
 
 
 class PageTest(SharedChromium, unittest.TestCase):
@@ -40,8 +75,26 @@ class PageTest(SharedChromium, unittest.TestCase):
     def load(self):
         super().load(url_of(self.server))
 
+    def screenshot(self, take):
+        """The PNG the page downloads when `take` is called."""
+        self.page('Module.page.lastShot = null')
+        take()
+        self.wait_for('Module.page.lastShot !== null', 'the screenshot')
+        return bytes(self.page('Array.from(Module.page.lastShot)'))
+
+    def assert_is_screenshot_of(self, png, shot):
+        """`png` is the window's screenshot of the headless `shot`'s screen: 8-bit
+        paletted, no ancillary chunks, its pixels and palette."""
+        self.assertEqual(chunks(png), ['IHDR', 'PLTE', 'IDAT', 'IEND'])
+        self.assertTrue(read_png(png) == screenshot_picture(shot), 'the screenshot differs')
+
     def test_a_game_by_keys_shows_the_headless_picture_and_ends(self):
         self.load()
+        # PrintScreen takes the screenshot of the text screen too: 640 by 200 pixels
+        # made 1600 by 1200, in the 16 colours of the EGA mode.
+        png = self.screenshot(lambda: self.press_keys(('PrintScreen', 'PrintScreen')))
+        self.assert_is_screenshot_of(png, headless_shot(TAVERIN, []))
+        self.assertEqual(len(read_png(png)[2]), 16)
         # Everything the page needs comes from its own folder.
         origin = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
@@ -63,14 +116,15 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter'])
         self.tap(252, 156)
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
-        width, height, palette, indices = read_png(headless_shot(TAVERIN,
-            [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p']))
+        shot = headless_shot(TAVERIN, [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
 
-        # The screenshot button downloads the same paletted picture.
-        self.driver.find_element(By.ID, 'screenshot').click()
-        self.wait_for('Module.page.lastShot !== null', 'the screenshot')
-        shot = bytes(self.page('Array.from(Module.page.lastShot)'))
-        self.assertEqual(read_png(shot), (width, height, palette, indices))
+        # The screenshot button downloads the window's screenshot of the same picture,
+        # compressed about as well as the window's file.
+        png = self.screenshot(lambda: self.driver.find_element(By.ID, 'screenshot').click())
+        self.assert_is_screenshot_of(png, shot)
+        window = window_screenshot(shot)
+        self.assertTrue(read_png(png) == read_png(window), 'the window saves another picture')
+        self.assertLessEqual(len(png), 1.2 * len(window), (len(png), len(window)))
 
         # Q ends the program; the notice offers a new start without a reload.
         ActionChains(self.driver, duration=0).send_keys('q').perform()

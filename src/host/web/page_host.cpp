@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 
-#include "host/common/shown_picture.h"
 #include "host/common/presentation.h"
+#include "host/common/screenshot_picture.h"
+#include "host/common/shown_picture.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_keys.h"
-#include "host/web/paletted_png.h"
 
 namespace taverin::host::web {
 
@@ -35,8 +35,12 @@ bool PageFrontEnd::TakeEvents() {
         loop_.OutputLost();
         break;
       case PageEvent::kScreenshot: {
-        const std::vector<std::uint8_t> png = EncodeScreenshot(*loop_.Shown());
-        taverin_page_download(png.data(), static_cast<int>(png.size()));
+        // The window's screenshot of the same moment; the page compresses it.
+        const Display& display = *loop_.Shown();
+        const std::vector<std::uint8_t> picture = ScreenshotPicture(display);
+        const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
+        taverin_page_screenshot(picture.data(), kScreenshotWidth, kScreenshotHeight,
+                                colours.data(), static_cast<int>(display.Palette().size()));
         break;
       }
     }

@@ -86,7 +86,49 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  taverin_page_download: function (bytes, size) {
-    Module.page.download(HEAPU8.slice(bytes, bytes + size));
+  // A PNG chunk: its length, type, data and the CRC-32 of type and data.
+  $pngChunk: function (type, data) {
+    var chunk = new Uint8Array(data.length + 12);
+    var view = new DataView(chunk.buffer);
+    view.setUint32(0, data.length);
+    for (var i = 0; i < 4; ++i) chunk[4 + i] = type.charCodeAt(i);
+    chunk.set(data, 8);
+    var crc = -1;
+    for (var at = 4; at < data.length + 8; ++at) {
+      crc ^= chunk[at];
+      for (var bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320 ^ (crc >>> 1) : crc >>> 1;
+    }
+    view.setUint32(data.length + 8, ~crc >>> 0);
+    return chunk;
+  },
+
+  // An 8-bit paletted PNG with no ancillary chunks, as the window writes it: the rows,
+  // each of filter type 0, compressed by the browser's deflate.
+  taverin_page_screenshot__deps: ['$pngChunk'],
+  taverin_page_screenshot: function (indices, width, height, colours, count) {
+    var rows = new Uint8Array((width + 1) * height);
+    for (var row = 0; row < height; ++row) {
+      rows.set(HEAPU8.subarray(indices + row * width, indices + (row + 1) * width),
+               row * (width + 1) + 1);
+    }
+    var palette = new Uint8Array(count * 3);
+    for (var i = 0; i < count; ++i) {
+      var word = HEAPU32[(colours >> 2) + i];
+      palette.set([word >> 16 & 255, word >> 8 & 255, word & 255], i * 3);
+    }
+    var header = new Uint8Array(13);
+    var sizes = new DataView(header.buffer);
+    sizes.setUint32(0, width);
+    sizes.setUint32(4, height);
+    header.set([8, 3, 0, 0, 0], 8);  // 8-bit indices, paletted, no interlace
+    var deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+    new Response(deflated).arrayBuffer().then(function (compressed) {
+      var parts = [new Uint8Array([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+        pngChunk('IHDR', header), pngChunk('PLTE', palette),
+        pngChunk('IDAT', new Uint8Array(compressed)), pngChunk('IEND', new Uint8Array(0))];
+      var png = new Uint8Array(parts.reduce(function (n, part) { return n + part.length; }, 0));
+      parts.reduce(function (at, part) { png.set(part, at); return at + part.length; }, 0);
+      Module.page.download(png);
+    });
   },
 });
