@@ -4,11 +4,13 @@
 Serves the built page on 127.0.0.1, types a short two-player game and compares the
 picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
 keys pixel for pixel, checks the screenshot button's PNG against the window's screenshot
-of the same picture, presses Q, checks the end notice and starts again without a reload.
+of the same picture, presses Q, checks the end notice and starts again without a reload;
+checks what the live region reads out.
 
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY WINDOW_SCREENSHOT
 """
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -175,6 +177,11 @@ class PageTest(SharedChromium, unittest.TestCase):
         actions = whole_game()
         self.assertGreater(len(actions), 90)
         self.load()
+        # Everything the live region says from here on.
+        self.page('(function (region) { window.said = [];'
+                  ' new MutationObserver(function () { said.push(region.textContent); })'
+                  '   .observe(region, { childList: true, characterData: true, subtree: true }); })'
+                  '(document.getElementById("spoken"))')
         self.tap(20, 44)  # "2. VGA"
         self.tap(244, 100)  # "2. TWO"
         for action in actions:
@@ -184,6 +191,15 @@ class PageTest(SharedChromium, unittest.TestCase):
                 column, row = action
                 self.tap(20 * column + 5, 16 * row + 7)
         self.assert_shows_headless(['2', '2'] + walk_tokens(actions) + ['wait:3000'])
+        # The count is said at once, as the screen shows it; nothing of the board, its
+        # discs or the cursor was ever said.
+        self.assertEqual(self.spoken(), 'FINAL\nSCORE\nBLUE: 51\nRED: 49\nBLUE WINS!\nANOTHER GAME [Y/N]')
+        panel = re.compile(r'TAVERIN|PLAYERS|1\. ONE|2\. TWO|"P"ass|"Q"uit|FINAL|SCORE|BLUE: \d+|'
+                           r'RED: \d+|BLUE WINS!|ANOTHER GAME \[Y/N\]|')
+        said = self.page('said')
+        self.assertGreater(len(said), 2)
+        self.assertEqual([line for text in said for line in text.split('\n')
+                          if not panel.fullmatch(line)], [])
         # A tap on the N of "ANOTHER GAME [Y/N]" answers it and ends the program.
         self.click_at(*self.client_point(16 * 8 + 4, 24 * 8 + 4))
         self.wait_for('!Module.page.running', 'the program to end')
@@ -204,6 +220,28 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertTrue(self.source_picture() == occupied, 'the tap ended the pause')
         time.sleep(1.0)
         self.assertTrue(self.source_picture() == before, 'the pause did not end')
+
+    def test_e_the_live_region_says_the_text_that_changed(self):
+        self.load()
+        self.assertEqual(self.spoken(), 'TAVERIN - Reversi on a 10 by 10 board\nSelect Video Type\n'
+                                        '1. EGA\n2. VGA')
+        self.type_keys(['2'])
+        self.assertEqual(self.spoken(), 'TAVERIN\nPLAYERS\n1. ONE\n2. TWO')
+        self.type_keys(['2'])
+        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
+        # A move changes no text: the region keeps what it said.
+        self.type_keys([Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER])
+        self.assert_shows_headless(['2', '2', 'Right', 'Right', 'Enter'])
+        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
+        # Enter on the disc just placed; the message's end clears the region.
+        self.type_keys([Keys.ENTER])
+        self.assertEqual(self.spoken(), 'OCCUPIED!')
+        self.wait_for('document.getElementById("spoken").textContent === ""',
+                      'the end of "OCCUPIED!"', seconds=3)
+        self.type_keys([Keys.ARROW_UP] * 4 + [Keys.ENTER])
+        self.assertEqual(self.spoken(), 'ILLEGAL\nMOVE!')
+        self.assertEqual(self.page('document.getElementById("spoken").getAttribute("aria-live")'),
+                         'polite')
 
 
 if __name__ == '__main__':

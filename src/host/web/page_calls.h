@@ -21,6 +21,9 @@ void taverin_page_present(const std::uint8_t* rgba, int width, int height, int x
 // Shows the finished frame kept in `slot` again, if it holds the picture of
 // `generation` at the canvas's present size: 1 when it did, else 0.
 int taverin_page_show_finished(int slot, double generation);
+// The text of the screen's rows that changed (`size` bytes, the rows' texts one a line;
+// none when they went blank), for the page to read out.
+void taverin_page_say(const char* text, int size);
 // Offers a screenshot as a download: `indices` holds `width` by `height` colour
 // indices, row by row, `colours` the palette's `count` colours as 0xRRGGBB words. The
 // page writes it as a compressed 8-bit paletted PNG.

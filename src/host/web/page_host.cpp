@@ -57,6 +57,12 @@ bool PageFrontEnd::Sleep(std::optional<Moment> length) {
 }
 
 void PageFrontEnd::Show(const ShownFrame& frame) {
+  // Text changes only where the picture did: only the rows the change touches are read.
+  constexpr int kCell = 8;
+  const PixelRect& changed = frame.change.region;
+  const std::optional<std::string> said =
+      spoken_.Update(*loop_.Shown(), changed.y / kCell + 1, (changed.y + changed.height - 1) / kCell + 1);
+  if (said) taverin_page_say(said->data(), static_cast<int>(said->size()));
   // The text screen keeps a finished frame of each phase of the cursor, so a blink
   // costs a copy, not the whole pipeline.
   const ShownPicture& shown = frame.picture;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/common/live_loop.h"
+#include "host/web/shown_text.h"
 
 namespace taverin::host::web {
 
@@ -21,14 +22,15 @@ class PageFrontEnd final : public LiveFrontEnd {
  private:
   // Takes every event the page holds.
   bool TakeEvents() override;
-  // The whole canvas is painted again; the text screen keeps a finished frame of each
-  // phase of the cursor.
+  // The whole canvas is painted again (the text screen keeps a finished frame of each
+  // phase of the cursor), and the page gets the text rows that changed.
   void Show(const ShownFrame& frame) override;
   // Sleeps by returning to the browser.
   bool Sleep(std::optional<Moment> length) override;
 
   LiveLoop loop_{*this};
   std::vector<std::uint8_t> rgba_;
+  SpokenText spoken_;
 };
 
 // Runs the program in the page and returns its exit status once it ends.

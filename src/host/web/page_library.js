@@ -86,6 +86,10 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
+  taverin_page_say: function (text, size) {
+    Module.page.say(UTF8ToString(text, size));
+  },
+
   // A PNG chunk: its length, type, data and the CRC-32 of type and data.
   $pngChunk: function (type, data) {
     var chunk = new Uint8Array(data.length + 12);
