@@ -5,7 +5,8 @@ Serves the built page on 127.0.0.1, types a short two-player game and compares t
 picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
 keys pixel for pixel, checks the screenshot button's PNG against the window's screenshot
 of the same picture, presses Q, checks the end notice and starts again without a reload;
-checks what the live region reads out.
+checks what the live region reads out, and that the canvas painted part by part is the
+picture painted whole.
 
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY WINDOW_SCREENSHOT
 """
@@ -33,6 +34,8 @@ OPENING = [('2', '2'), ('2', '2'),
            (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
            (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
            (Keys.ENTER, 'Enter')]
+
+
 
 
 def chunks(png):
@@ -243,6 +246,59 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertEqual(self.page('document.getElementById("spoken").getAttribute("aria-live")'),
                          'polite')
 
+    def canvas_differences(self):
+        """How many of the canvas's pixels differ from the source picture painted whole
+        by the same two steps (nearest enlargement by the smallest integer that covers
+        the 4:3 rectangle, then a smooth draw into it, on black), in one go."""
+        return self.page(
+            '(function () { var p = Module.page, c = p.canvas, s = p.shown;'
+            ' var scale = Math.max(Math.ceil(s.width / p.source.width), Math.ceil(s.height / p.source.height));'
+            ' var big = document.createElement("canvas");'
+            ' big.width = p.source.width * scale; big.height = p.source.height * scale;'
+            ' var b = big.getContext("2d"); b.imageSmoothingEnabled = false;'
+            ' b.drawImage(p.source, 0, 0, big.width, big.height);'
+            ' var whole = document.createElement("canvas"); whole.width = c.width; whole.height = c.height;'
+            ' var w = whole.getContext("2d"); w.fillStyle = "#000"; w.fillRect(0, 0, c.width, c.height);'
+            ' w.imageSmoothingEnabled = true; w.imageSmoothingQuality = "low";'
+            ' w.drawImage(big, s.x, s.y, s.width, s.height);'
+            ' var one = w.getImageData(0, 0, c.width, c.height).data;'
+            ' var other = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+            ' var n = 0; for (var i = 0; i < one.length; i += 4)'
+            '   if (one[i] !== other[i] || one[i + 1] !== other[i + 1] || one[i + 2] !== other[i + 2]) n++;'
+            ' return n; })()')
+
+    def test_f_the_canvas_painted_in_parts_is_the_picture_painted_whole(self):
+        self.load()
+        # Sizes whose scales leave every kind of remainder, a wide and a tall one.
+        sizes = ((800, 700), (1001, 733), (1280, 800), (517, 911))
+
+        def resize(width, height):
+            self.driver.set_window_size(width, height)
+            self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
+                          ' * devicePixelRatio) && Module.page.shown.width <= Module.page.canvas.width',
+                          'the canvas at %dx%d' % (width, height))
+            self.settle()
+        # The text screen's cursor blinks: each blink paints its cell.
+        for size in sizes:
+            with self.subTest(screen='text', size=size):
+                resize(*size)
+                frames = self.page('Module.page.frames')
+                self.wait_for('Module.page.frames >= %d' % (frames + 3), 'three blinks')
+                self.assertEqual(self.canvas_differences(), 0)
+        self.type_keys(['2', '2'])
+        for size in sizes:
+            with self.subTest(screen='board', size=size):
+                resize(*size)
+                # Cursor steps, a disc placed and its line flipped (or a message), a
+                # message and its end.
+                for keys in ([Keys.ARROW_RIGHT], [Keys.ARROW_DOWN, Keys.ARROW_LEFT],
+                             [Keys.ARROW_UP, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER],
+                             [Keys.ENTER]):
+                    self.type_keys(keys)
+                    self.assertEqual(self.canvas_differences(), 0, keys)
+                time.sleep(1.2)
+                self.settle()
+                self.assertEqual(self.canvas_differences(), 0, 'after the message')
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

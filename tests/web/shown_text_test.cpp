@@ -21,7 +21,8 @@ using taverin::testing::SetPixel;
 // as the layer does.
 void PrintGlyphs(Display& display, int row, int column, std::string_view text, int colour) {
   for (const char c : text) {
-    std::uint8_t* cell = &display.Pixels()[static_cast<std::size_t>((row - 1) * 8 * kWidth + (column - 1) * 8)];
+    const auto at = static_cast<std::size_t>((row - 1) * 8 * kWidth + (column - 1) * 8);
+    std::uint8_t* cell = &display.Pixels()[at];
     screen::PaintGlyph(cell, kWidth, screen::Glyph(static_cast<std::uint8_t>(c)),
                        static_cast<std::uint8_t>(colour));
     ++column;
@@ -30,7 +31,9 @@ void PrintGlyphs(Display& display, int row, int column, std::string_view text, i
 
 void Fill(Display& display, int x0, int y0, int width, int height, int colour) {
   for (int y = y0; y < y0 + height; ++y) {
-    for (int x = x0; x < x0 + width; ++x) SetPixel(display, x, y, static_cast<std::uint8_t>(colour));
+    for (int x = x0; x < x0 + width; ++x) {
+      SetPixel(display, x, y, static_cast<std::uint8_t>(colour));
+    }
   }
 }
 

@@ -11,8 +11,8 @@ constexpr int kCell = 8;
 
 // The printable character the graphics-mode cell shows in one colour on 0, or a blank.
 char GlyphCharacter(const Display& display, int row, int column) {
-  const std::uint8_t* cell =
-      display.Pixels().data() + static_cast<std::ptrdiff_t>((row - 1) * kCell * kWidth + (column - 1) * kCell);
+  const auto at = static_cast<std::size_t>((row - 1) * kCell * kWidth + (column - 1) * kCell);
+  const std::uint8_t* cell = display.Pixels().data() + at;
   std::uint8_t colour = 0;
   GlyphRows lit{};
   for (int line = 0; line < kCell; ++line) {
