@@ -299,6 +299,21 @@ class PageTest(SharedChromium, unittest.TestCase):
                 time.sleep(1.2)
                 self.settle()
                 self.assertEqual(self.canvas_differences(), 0, 'after the message')
+    def test_g_without_the_browser_s_deflate_there_is_no_screenshot_and_no_fault(self):
+        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'delete window.CompressionStream;'})
+        try:
+            self.chromium.uncaught_errors()  # those of the tests before
+            self.load()
+            self.assertFalse(self.driver.find_element(By.ID, 'screenshot').is_displayed())
+            self.press_keys(('PrintScreen', 'PrintScreen'), ('2', 'Digit2'))
+            self.settle()
+            self.assert_shows_headless(['2'])
+            self.assertIsNone(self.page('Module.page.lastShot'))
+            self.assertEqual(self.chromium.uncaught_errors(), [])
+        finally:
+            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', script)
+
 
 if __name__ == '__main__':
     unittest.main(argv=sys.argv[:1], verbosity=2)

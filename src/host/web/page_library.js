@@ -137,6 +137,8 @@ mergeInto(LibraryManager.library, {
       var png = new Uint8Array(parts.reduce(function (n, part) { return n + part.length; }, 0));
       parts.reduce(function (at, part) { png.set(part, at); return at + part.length; }, 0);
       Module.page.download(png);
+    }).catch(function (error) {
+      console.warn('The screenshot could not be compressed: ' + error);
     });
   },
 });
