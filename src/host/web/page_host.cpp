@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 
+#include "host/common/presentation.h"
 #include "host/common/screenshot_picture.h"
 #include "host/common/shown_picture.h"
 #include "host/web/page_calls.h"
@@ -61,11 +62,11 @@ void PageFrontEnd::Show(const ShownFrame& frame) {
   taverin_page_output_size(size.data());
   const auto presentation = PresentationFor(size[0], size[1], shown.width, shown.height);
   // Only the part that changed is painted, which keeps a cursor step or a blink cheap
-  // at any canvas size (the page's per-step figure); a canvas of a new size is blank.
-  const bool everything = frame.change.kind == PictureChange::Kind::kEverything ||
-                          size != canvas_size_ || presentation != presentation_;
-  canvas_size_ = size;
-  presentation_ = presentation;
+  // at any canvas size (the page's per-step figure); a canvas of a new size is blank,
+  // and one that got no picture stays to be painted whole.
+  const bool everything =
+      frame.change.kind == PictureChange::Kind::kEverything || size != canvas_size_;
+  canvas_size_ = presentation ? size : std::array<int, 2>{};
   if (presentation) {
     const PixelRect part =
         everything ? PixelRect{0, 0, shown.width, shown.height} : frame.change.region;

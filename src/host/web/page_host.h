@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/common/live_loop.h"
-#include "host/common/presentation.h"
 #include "host/web/shown_text.h"
 
 namespace taverin::host::web {
@@ -32,9 +31,7 @@ class PageFrontEnd final : public LiveFrontEnd {
 
   LiveLoop loop_{*this};
   std::vector<std::uint8_t> rgba_;  // the pixels of the part shown
-  // The canvas's size and the picture's place on it when last painted; none before.
-  std::array<int, 2> canvas_size_{};
-  std::optional<Presentation> presentation_;
+  std::array<int, 2> canvas_size_{};  // when last painted; none before
   SpokenText spoken_;
 };
 
