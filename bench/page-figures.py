@@ -1,27 +1,58 @@
 #!/usr/bin/python3
 """Prints the page's figures, measured in headless Chromium on loopback: the sizes of its
-files (raw and gzip -9; what a visit loads, then the icon for installing it), navigation to the first frame (median of 10 loads with the
-browser's cache and the service worker bypassed, and of 10 loads from the service
-worker's cache), and the CPU of the page's renderer process while the program waits for
-a key, at the video prompt (cursor blinking) and in the play loop.
+files (raw and gzip -9; what a visit loads, then the icon for installing it),
+navigation to the first frame (median of 10 loads with the browser's cache and the
+service worker bypassed, and of 10 loads from the service worker's cache), the CPU of
+the page's renderer process while the program waits for a key, at the video prompt
+(cursor blinking) and in the play loop, and the CPU of a step of the board's cursor at
+1280x800 and 3840x2160 beside its floor in the same run: a page with a canvas of the
+same size that paints a small square (a board square's size) at each key.
 
 usage: bench/page-figures.py [SITE_FOLDER]     (default: what scripts/web builds)
 """
 import gzip
 import os
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
-from chromium_page import Chromium, serve  # noqa: E402
+from chromium_page import Chromium, serve, stop  # noqa: E402
 from page_size_budget import APP_ICONS, FILES  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 LOADS = 10
 IDLE_SECONDS = 10
+STEP_VIEWPORTS = ((1280, 800), (3840, 2160))
+STEPS = 100  # cursor steps at 10 a second, as a player holding an arrow key
+STEP_ROUNDS = 3  # the page and the floor in turn, the median of each taken
+
+# The floor of a step: a canvas of the size the page's takes (#WIDTH,HEIGHT,SQUARE_WIDTH,
+# SQUARE_HEIGHT in device pixels, on a page of the same layout) that paints a square of
+# a board square's size at each key, in turn at two places, as the cursor steps.
+FLOOR_PAGE = """<!doctype html>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }</style>
+<canvas id="screen"></canvas>
+<script>
+var size = location.hash.slice(1).split(',').map(Number);
+var canvas = document.getElementById('screen'), ratio = devicePixelRatio || 1;
+canvas.width = size[0]; canvas.height = size[1];
+canvas.style.width = size[0] / ratio + 'px'; canvas.style.height = size[1] / ratio + 'px';
+var context = canvas.getContext('2d'), steps = 0;
+context.fillStyle = '#aaa'; context.fillRect(0, 0, size[0], size[1]);
+window.addEventListener('keydown', function (event) {
+  event.preventDefault();
+  steps += 1;
+  context.fillStyle = steps % 2 ? '#000' : '#fff';
+  context.fillRect(size[0] / 3 + (steps % 2) * size[2], size[1] / 3, size[2], size[3]);
+});
+</script>
+"""
 
 
 def site_folder():
@@ -84,6 +115,10 @@ def cpu_seconds(pids):
     return total / os.sysconf('SC_CLK_TCK')
 
 
+def chromium_pids(chromium):
+    return descendants(chromium.driver.service.process.pid)
+
+
 def idle_cpu(chromium):
     pids = renderer_pids(chromium.driver.service.process.pid)
     before, start = cpu_seconds(pids), time.monotonic()
@@ -112,11 +147,81 @@ def print_first_frames(driver, url, how):
         how, statistics.median(firsts), len(firsts), min(firsts), max(firsts)))
 
 
+def press(driver, key, code, key_code):
+    for kind in ('rawKeyDown', 'keyUp'):
+        driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
+            'type': kind, 'key': key, 'code': code, 'windowsVirtualKeyCode': key_code})
+
+
+def steps_cpu(chromium):
+    """CPU seconds per step of all Chromium's processes and of its renderers while STEPS
+    Right and Left arrow presses come at 10 a second."""
+    driver = chromium.driver
+    everything, renderers = chromium_pids(chromium), renderer_pids(driver.service.process.pid)
+    before, before_renderers, start = cpu_seconds(everything), cpu_seconds(renderers), time.monotonic()
+    for step in range(STEPS):
+        if step % 2:
+            press(driver, 'ArrowLeft', 'ArrowLeft', 37)
+        else:
+            press(driver, 'ArrowRight', 'ArrowRight', 39)
+        time.sleep(max(0, start + (step + 1) * 0.1 - time.monotonic()))
+    seconds = time.monotonic() - start
+    return ((cpu_seconds(everything) - before) / STEPS,
+            (cpu_seconds(renderers) - before_renderers) / STEPS,
+            100 * (cpu_seconds(renderers) - before_renderers) / seconds)
+
+
+def print_steps(site_url, floor_url):
+    for width, height in STEP_VIEWPORTS:
+        chromium = Chromium()
+        driver = chromium.driver
+        try:
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+            driver.get(site_url)
+            wait_until(driver, 'window.Module && Module.page.running && Module.page.frames > 0')
+            for key in ('2', '2'):
+                press(driver, key, 'Digit' + key, ord(key))
+                time.sleep(0.3)
+            canvas = driver.execute_script('return [Module.page.canvas.width, Module.page.canvas.height,'
+                                           ' Module.page.shown.width, Module.page.shown.height]')
+            square = (round(20 * canvas[2] / 320), round(16 * canvas[3] / 200))
+            floor = '%s#%d,%d,%d,%d' % (floor_url, canvas[0], canvas[1], square[0], square[1])
+            game_tab = driver.current_window_handle
+            driver.switch_to.new_window('tab')
+            driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride', {
+                'width': width, 'height': height, 'deviceScaleFactor': 1, 'mobile': False})
+            driver.get(floor)
+            floor_tab = driver.current_window_handle
+            pages, floors = [], []
+            for _ in range(STEP_ROUNDS):
+                for tab, figures in ((game_tab, pages), (floor_tab, floors)):
+                    driver.switch_to.window(tab)
+                    driver.execute_cdp_cmd('Page.bringToFront', {})
+                    time.sleep(0.5)
+                    figures.append(steps_cpu(chromium))
+            page = statistics.median(p[0] for p in pages)
+            low = statistics.median(f[0] for f in floors)
+            print('  a cursor step at %dx%d (canvas %dx%d): %.2f ms of CPU (renderer %.2f ms, %.1f%% of a core'
+                  ' at 10 steps a second); floor %.2f ms (renderer %.2f ms): %.2fx' % (
+                      width, height, canvas[0], canvas[1], 1000 * page,
+                      1000 * statistics.median(p[1] for p in pages),
+                      statistics.median(p[2] for p in pages), 1000 * low,
+                      1000 * statistics.median(f[1] for f in floors), page / low))
+        finally:
+            chromium.quit()
+
+
 def main():
     site = site_folder()
-    print('taverin page figures (%d cores, %s)' % (os.cpu_count(), site))
+    print('taverin page figures (%d cores, %s; load %s)' % (
+        os.cpu_count(), site, ' '.join('%.2f' % load for load in os.getloadavg())))
     print_sizes(site)
     server = serve(site)
+    floor_folder = tempfile.mkdtemp(prefix='taverin-floor-')
+    with open(os.path.join(floor_folder, 'index.html'), 'w') as f:
+        f.write(FLOOR_PAGE)
+    floor_server = serve(floor_folder)
     chromium = Chromium()
     driver = chromium.driver
     url = 'http://127.0.0.1:%d/' % server.server_address[1]
@@ -139,7 +244,12 @@ def main():
         print('  renderer CPU in the play loop: %.2f%% of one core over %d s' % (cpu, IDLE_SECONDS))
     finally:
         chromium.quit()
-        server.shutdown()
+    try:
+        print_steps(url, 'http://127.0.0.1:%d/' % floor_server.server_address[1])
+    finally:
+        stop(server)
+        stop(floor_server)
+        shutil.rmtree(floor_folder)
 
 
 if __name__ == '__main__':

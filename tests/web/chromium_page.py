@@ -192,6 +192,10 @@ class PageDriving:
         mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]
         self.assertEqual(mismatched[:10], [], '%d pixels differ' % len(mismatched))
 
+    def spoken(self):
+        """What the live region holds: the text of the rows that changed last."""
+        return self.page('document.getElementById("spoken").textContent')
+
     def client_point(self, x, y):
         """The page's CSS pixel at the centre of pixel (x, y) of the shown picture."""
         return self.page(

@@ -3,15 +3,22 @@
 
 Serves the built page on 127.0.0.1, types a short two-player game and compares the
 picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
-keys pixel for pixel, checks the screenshot button's PNG, presses Q, checks the end
-notice and starts again without a reload.
+keys pixel for pixel, checks the screenshot button's PNG against the window's screenshot
+of the same picture, presses Q, checks the end notice and starts again without a reload;
+checks what the live region reads out, and that the canvas painted part by part is the
+picture painted whole.
 
-usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY
+usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY WINDOW_SCREENSHOT
 """
 import os
+import re
+import struct
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
+import zlib
 
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
@@ -20,13 +27,46 @@ from selenium.webdriver.common.keys import Keys
 from chromium_page import (QuietHandler, SharedChromium, headless_shot, read_png, url_of,
                            walk_tokens, whole_game)
 
-SITE, TAVERIN = sys.argv[1], sys.argv[2]
+SITE, TAVERIN, WINDOW_SCREENSHOT = sys.argv[1], sys.argv[2], sys.argv[3]
 # The opening of a two-player game on the VGA board: Blue takes the square two to the
 # right of the cursor, Red the one above Blue's first disc.
 OPENING = [('2', '2'), ('2', '2'),
            (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
            (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
            (Keys.ENTER, 'Enter')]
+
+
+
+
+def chunks(png):
+    """The chunk types of a PNG, each chunk's CRC checked."""
+    at, types = 8, []
+    while at < len(png):
+        length, kind = struct.unpack('>I4s', png[at:at + 8])
+        crc, = struct.unpack('>I', png[at + 8 + length:at + 12 + length])
+        assert zlib.crc32(png[at + 4:at + 8 + length]) == crc, 'bad CRC in ' + str(kind)
+        types.append(kind.decode())
+        at += 12 + length
+    return types
+
+
+def screenshot_picture(shot):
+    """The picture of a screenshot of a PNG shot's screen: 1600 by 1200, picture pixel
+    (X * W / 1600, Y * 200 / 1200) at output pixel (X, Y)."""
+    width, height, palette, indices = read_png(shot)
+    rows = [bytes(indices[y * width + x * width // 1600] for x in range(1600)) for y in range(height)]
+    return 1600, 1200, palette, b''.join(rows[y * height // 1200] for y in range(1200))
+
+
+def window_screenshot(shot):
+    """The window's screenshot file of a graphics-mode PNG shot's picture."""
+    with tempfile.TemporaryDirectory(prefix='taverin-screenshot-') as folder:
+        with open(os.path.join(folder, 'shot.png'), 'wb') as f:
+            f.write(shot)
+        out = os.path.join(folder, 'window.png')
+        subprocess.run([WINDOW_SCREENSHOT, os.path.join(folder, 'shot.png'), out], check=True)
+        with open(out, 'rb') as f:
+            return f.read()
 
 
 class PageTest(SharedChromium, unittest.TestCase):
@@ -40,8 +80,26 @@ class PageTest(SharedChromium, unittest.TestCase):
     def load(self):
         super().load(url_of(self.server))
 
+    def screenshot(self, take):
+        """The PNG the page downloads when `take` is called."""
+        self.page('Module.page.lastShot = null')
+        take()
+        self.wait_for('Module.page.lastShot !== null', 'the screenshot')
+        return bytes(self.page('Array.from(Module.page.lastShot)'))
+
+    def assert_is_screenshot_of(self, png, shot):
+        """`png` is the window's screenshot of the headless `shot`'s screen: 8-bit
+        paletted, no ancillary chunks, its pixels and palette."""
+        self.assertEqual(chunks(png), ['IHDR', 'PLTE', 'IDAT', 'IEND'])
+        self.assertTrue(read_png(png) == screenshot_picture(shot), 'the screenshot differs')
+
     def test_a_game_by_keys_shows_the_headless_picture_and_ends(self):
         self.load()
+        # PrintScreen takes the screenshot of the text screen too: 640 by 200 pixels
+        # made 1600 by 1200, in the 16 colours of the EGA mode.
+        png = self.screenshot(lambda: self.press_keys(('PrintScreen', 'PrintScreen')))
+        self.assert_is_screenshot_of(png, headless_shot(TAVERIN, []))
+        self.assertEqual(len(read_png(png)[2]), 16)
         # Everything the page needs comes from its own folder.
         origin = 'http://127.0.0.1:%d/' % self.server.server_address[1]
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
@@ -63,14 +121,15 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter'])
         self.tap(252, 156)
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
-        width, height, palette, indices = read_png(headless_shot(TAVERIN,
-            [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p']))
+        shot = headless_shot(TAVERIN, [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
 
-        # The screenshot button downloads the same paletted picture.
-        self.driver.find_element(By.ID, 'screenshot').click()
-        self.wait_for('Module.page.lastShot !== null', 'the screenshot')
-        shot = bytes(self.page('Array.from(Module.page.lastShot)'))
-        self.assertEqual(read_png(shot), (width, height, palette, indices))
+        # The screenshot button downloads the window's screenshot of the same picture,
+        # compressed about as well as the window's file.
+        png = self.screenshot(lambda: self.driver.find_element(By.ID, 'screenshot').click())
+        self.assert_is_screenshot_of(png, shot)
+        window = window_screenshot(shot)
+        self.assertTrue(read_png(png) == read_png(window), 'the window saves another picture')
+        self.assertLessEqual(len(png), 1.2 * len(window), (len(png), len(window)))
 
         # Q ends the program; the notice offers a new start without a reload.
         ActionChains(self.driver, duration=0).send_keys('q').perform()
@@ -121,6 +180,11 @@ class PageTest(SharedChromium, unittest.TestCase):
         actions = whole_game()
         self.assertGreater(len(actions), 90)
         self.load()
+        # Everything the live region says from here on.
+        self.page('(function (region) { window.said = [];'
+                  ' new MutationObserver(function () { said.push(region.textContent); })'
+                  '   .observe(region, { childList: true, characterData: true, subtree: true }); })'
+                  '(document.getElementById("spoken"))')
         self.tap(20, 44)  # "2. VGA"
         self.tap(244, 100)  # "2. TWO"
         for action in actions:
@@ -130,6 +194,15 @@ class PageTest(SharedChromium, unittest.TestCase):
                 column, row = action
                 self.tap(20 * column + 5, 16 * row + 7)
         self.assert_shows_headless(['2', '2'] + walk_tokens(actions) + ['wait:3000'])
+        # The count is said at once, as the screen shows it; nothing of the board, its
+        # discs or the cursor was ever said.
+        self.assertEqual(self.spoken(), 'FINAL\nSCORE\nBLUE: 51\nRED: 49\nBLUE WINS!\nANOTHER GAME [Y/N]')
+        panel = re.compile(r'TAVERIN|PLAYERS|1\. ONE|2\. TWO|"P"ass|"Q"uit|FINAL|SCORE|BLUE: \d+|'
+                           r'RED: \d+|BLUE WINS!|ANOTHER GAME \[Y/N\]|')
+        said = self.page('said')
+        self.assertGreater(len(said), 2)
+        self.assertEqual([line for text in said for line in text.split('\n')
+                          if not panel.fullmatch(line)], [])
         # A tap on the N of "ANOTHER GAME [Y/N]" answers it and ends the program.
         self.click_at(*self.client_point(16 * 8 + 4, 24 * 8 + 4))
         self.wait_for('!Module.page.running', 'the program to end')
@@ -150,6 +223,96 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertTrue(self.source_picture() == occupied, 'the tap ended the pause')
         time.sleep(1.0)
         self.assertTrue(self.source_picture() == before, 'the pause did not end')
+
+    def test_e_the_live_region_says_the_text_that_changed(self):
+        self.load()
+        self.assertEqual(self.spoken(), 'TAVERIN - Reversi on a 10 by 10 board\nSelect Video Type\n'
+                                        '1. EGA\n2. VGA')
+        self.type_keys(['2'])
+        self.assertEqual(self.spoken(), 'TAVERIN\nPLAYERS\n1. ONE\n2. TWO')
+        self.type_keys(['2'])
+        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
+        # A move changes no text: the region keeps what it said.
+        self.type_keys([Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER])
+        self.assert_shows_headless(['2', '2', 'Right', 'Right', 'Enter'])
+        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
+        # Enter on the disc just placed; the message's end clears the region.
+        self.type_keys([Keys.ENTER])
+        self.assertEqual(self.spoken(), 'OCCUPIED!')
+        self.wait_for('document.getElementById("spoken").textContent === ""',
+                      'the end of "OCCUPIED!"', seconds=3)
+        self.type_keys([Keys.ARROW_UP] * 4 + [Keys.ENTER])
+        self.assertEqual(self.spoken(), 'ILLEGAL\nMOVE!')
+        self.assertEqual(self.page('document.getElementById("spoken").getAttribute("aria-live")'),
+                         'polite')
+
+    def canvas_differences(self):
+        """How many of the canvas's pixels differ from the source picture painted whole
+        by the same two steps (nearest enlargement by the smallest integer that covers
+        the 4:3 rectangle, then a smooth draw into it, on black), in one go."""
+        return self.page(
+            '(function () { var p = Module.page, c = p.canvas, s = p.shown;'
+            ' var scale = Math.max(Math.ceil(s.width / p.source.width), Math.ceil(s.height / p.source.height));'
+            ' var big = document.createElement("canvas");'
+            ' big.width = p.source.width * scale; big.height = p.source.height * scale;'
+            ' var b = big.getContext("2d"); b.imageSmoothingEnabled = false;'
+            ' b.drawImage(p.source, 0, 0, big.width, big.height);'
+            ' var whole = document.createElement("canvas"); whole.width = c.width; whole.height = c.height;'
+            ' var w = whole.getContext("2d"); w.fillStyle = "#000"; w.fillRect(0, 0, c.width, c.height);'
+            ' w.imageSmoothingEnabled = true; w.imageSmoothingQuality = "low";'
+            ' w.drawImage(big, s.x, s.y, s.width, s.height);'
+            ' var one = w.getImageData(0, 0, c.width, c.height).data;'
+            ' var other = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;'
+            ' var n = 0; for (var i = 0; i < one.length; i += 4)'
+            '   if (one[i] !== other[i] || one[i + 1] !== other[i + 1] || one[i + 2] !== other[i + 2]) n++;'
+            ' return n; })()')
+
+    def test_f_the_canvas_painted_in_parts_is_the_picture_painted_whole(self):
+        self.load()
+        # Sizes whose scales leave every kind of remainder, a wide and a tall one.
+        sizes = ((800, 700), (1001, 733), (1280, 800), (517, 911))
+
+        def resize(width, height):
+            self.driver.set_window_size(width, height)
+            self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
+                          ' * devicePixelRatio) && Module.page.shown.width <= Module.page.canvas.width',
+                          'the canvas at %dx%d' % (width, height))
+            self.settle()
+        # The text screen's cursor blinks: each blink paints its cell.
+        for size in sizes:
+            with self.subTest(screen='text', size=size):
+                resize(*size)
+                frames = self.page('Module.page.frames')
+                self.wait_for('Module.page.frames >= %d' % (frames + 3), 'three blinks')
+                self.assertEqual(self.canvas_differences(), 0)
+        self.type_keys(['2', '2'])
+        for size in sizes:
+            with self.subTest(screen='board', size=size):
+                resize(*size)
+                # Cursor steps, a disc placed and its line flipped (or a message), a
+                # message and its end.
+                for keys in ([Keys.ARROW_RIGHT], [Keys.ARROW_DOWN, Keys.ARROW_LEFT],
+                             [Keys.ARROW_UP, Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER],
+                             [Keys.ENTER]):
+                    self.type_keys(keys)
+                    self.assertEqual(self.canvas_differences(), 0, keys)
+                time.sleep(1.2)
+                self.settle()
+                self.assertEqual(self.canvas_differences(), 0, 'after the message')
+    def test_g_without_the_browser_s_deflate_there_is_no_screenshot_and_no_fault(self):
+        script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
+            'source': 'delete window.CompressionStream;'})
+        try:
+            self.chromium.uncaught_errors()  # those of the tests before
+            self.load()
+            self.assertFalse(self.driver.find_element(By.ID, 'screenshot').is_displayed())
+            self.press_keys(('PrintScreen', 'PrintScreen'), ('2', 'Digit2'))
+            self.settle()
+            self.assert_shows_headless(['2'])
+            self.assertIsNone(self.page('Module.page.lastShot'))
+            self.assertEqual(self.chromium.uncaught_errors(), [])
+        finally:
+            self.driver.execute_cdp_cmd('Page.removeScriptToEvaluateOnNewDocument', script)
 
 
 if __name__ == '__main__':

@@ -11,16 +11,23 @@ int taverin_page_take_event(int* values);
 // Returns to the browser until an event arrives or `milliseconds` pass (forever when
 // negative). The program is suspended meanwhile (Asyncify).
 void taverin_page_sleep(double milliseconds);
-// The size of the picture's canvas in device pixels, into `size`: width, height.
+// The size of the picture's canvas in device pixels, into `size`: width, height. A
+// canvas given a new size is blank.
 void taverin_page_output_size(int* size);
-// Shows `rgba` (width by height pixels) enlarged `scale` times with nearest sampling,
-// then smoothly into the rectangle x, y, w, h of the canvas, on black. A `slot` of 0 or
-// 1 keeps the finished frame there, for the picture of `generation` at this canvas size.
-void taverin_page_present(const std::uint8_t* rgba, int width, int height, int x, int y, int w,
-                          int h, int scale, int slot, double generation);
-// Shows the finished frame kept in `slot` again, if it holds the picture of
-// `generation` at the canvas's present size: 1 when it did, else 0.
-int taverin_page_show_finished(int slot, double generation);
-// Offers `size` bytes of a PNG picture as a download.
-void taverin_page_download(const std::uint8_t* bytes, int size);
+// Shows a part of the picture (picture_width by picture_height pixels): `rgba` holds
+// the part's pixels, `width` by `height` from (left, top). The picture is enlarged
+// `scale` times with nearest sampling, then drawn smoothly into the rectangle x, y, w,
+// h of the canvas. With `everything` the part is the whole picture and the whole canvas
+// is painted, on black; else only the canvas's pixels the part can reach.
+void taverin_page_present(const std::uint8_t* rgba, int left, int top, int width, int height,
+                          int picture_width, int picture_height, int x, int y, int w, int h,
+                          int scale, int everything);
+// The text of the screen's rows that changed (`size` bytes, the rows' texts one a line;
+// none when they went blank), for the page to read out.
+void taverin_page_say(const char* text, int size);
+// Offers a screenshot as a download: `indices` holds `width` by `height` colour
+// indices, row by row, `colours` the palette's `count` colours as 0xRRGGBB words. The
+// page writes it as a compressed 8-bit paletted PNG.
+void taverin_page_screenshot(const std::uint8_t* indices, int width, int height,
+                             const std::uint32_t* colours, int count);
 }

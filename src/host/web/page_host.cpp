@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <array>
 
-#include "host/common/shown_picture.h"
 #include "host/common/presentation.h"
+#include "host/common/screenshot_picture.h"
+#include "host/common/shown_picture.h"
 #include "host/web/page_calls.h"
 #include "host/web/page_keys.h"
-#include "host/web/paletted_png.h"
 
 namespace taverin::host::web {
 
@@ -35,8 +35,12 @@ bool PageFrontEnd::TakeEvents() {
         loop_.OutputLost();
         break;
       case PageEvent::kScreenshot: {
-        const std::vector<std::uint8_t> png = EncodeScreenshot(*loop_.Shown());
-        taverin_page_download(png.data(), static_cast<int>(png.size()));
+        // The window's screenshot of the same moment; the page compresses it.
+        const Display& display = *loop_.Shown();
+        const std::vector<std::uint8_t> picture = ScreenshotPicture(display);
+        const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
+        taverin_page_screenshot(picture.data(), kScreenshotWidth, kScreenshotHeight,
+                                colours.data(), static_cast<int>(display.Palette().size()));
         break;
       }
     }
@@ -53,27 +57,43 @@ bool PageFrontEnd::Sleep(std::optional<Moment> length) {
 }
 
 void PageFrontEnd::Show(const ShownFrame& frame) {
-  // The text screen keeps a finished frame of each phase of the cursor, so a blink
-  // costs a copy, not the whole pipeline.
   const ShownPicture& shown = frame.picture;
-  const int slot = loop_.Shown()->IsGraphics() ? -1 : static_cast<int>(frame.cursor_on);
-  const auto generation = static_cast<double>(frame.generation);
   std::array<int, 2> size{};
   taverin_page_output_size(size.data());
-  if (slot >= 0 && taverin_page_show_finished(slot, generation) != 0) return;
-  rgba_.resize(shown.indices.size() * 4);
-  for (std::size_t i = 0; i < shown.indices.size(); ++i) {
-    const std::uint32_t word = frame.colours[shown.indices[i]];
-    rgba_[i * 4] = static_cast<std::uint8_t>(word >> 16);
-    rgba_[i * 4 + 1] = static_cast<std::uint8_t>(word >> 8);
-    rgba_[i * 4 + 2] = static_cast<std::uint8_t>(word);
-    rgba_[i * 4 + 3] = 255;
-  }
   const auto presentation = PresentationFor(size[0], size[1], shown.width, shown.height);
-  if (!presentation) return;
-  const PixelRect& rect = presentation->picture;
-  taverin_page_present(rgba_.data(), shown.width, shown.height, rect.x, rect.y, rect.width,
-                       rect.height, presentation->scale, slot, generation);
+  // Only the part that changed is painted, which keeps a cursor step or a blink cheap
+  // at any canvas size (the page's per-step figure); a canvas of a new size is blank,
+  // and one that got no picture stays to be painted whole.
+  const bool everything =
+      frame.change.kind == PictureChange::Kind::kEverything || size != canvas_size_;
+  canvas_size_ = presentation ? size : std::array<int, 2>{};
+  if (presentation) {
+    const PixelRect part =
+        everything ? PixelRect{0, 0, shown.width, shown.height} : frame.change.region;
+    rgba_.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4);
+    std::uint8_t* out = rgba_.data();
+    for (int y = part.y; y < part.y + part.height; ++y) {
+      const std::uint8_t* index =
+          &shown.indices[static_cast<std::size_t>(y * shown.width + part.x)];
+      for (int x = 0; x < part.width; ++x) {
+        const std::uint32_t word = frame.colours[index[x]];
+        *out++ = static_cast<std::uint8_t>(word >> 16);
+        *out++ = static_cast<std::uint8_t>(word >> 8);
+        *out++ = static_cast<std::uint8_t>(word);
+        *out++ = 255;
+      }
+    }
+    const PixelRect& rect = presentation->picture;
+    taverin_page_present(rgba_.data(), part.x, part.y, part.width, part.height, shown.width,
+                         shown.height, rect.x, rect.y, rect.width, rect.height,
+                         presentation->scale, everything ? 1 : 0);
+  }
+  // Text changes only where the picture did: only the rows the change touches are read.
+  constexpr int kCell = 8;
+  const PixelRect& changed = frame.change.region;
+  const std::optional<std::string> said = spoken_.Update(
+      *loop_.Shown(), changed.y / kCell + 1, (changed.y + changed.height - 1) / kCell + 1);
+  if (said) taverin_page_say(said->data(), static_cast<int>(said->size()));
 }
 
 int RunPage(const Runner& run) {

@@ -2,11 +2,13 @@
 // picture in a canvas. Every wait returns to the browser's event loop.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "host/common/live_loop.h"
+#include "host/web/shown_text.h"
 
 namespace taverin::host::web {
 
@@ -21,14 +23,16 @@ class PageFrontEnd final : public LiveFrontEnd {
  private:
   // Takes every event the page holds.
   bool TakeEvents() override;
-  // The whole canvas is painted again; the text screen keeps a finished frame of each
-  // phase of the cursor.
+  // Paints what of the picture changed (all of it on a canvas of a new size), and
+  // hands the page the text rows that changed.
   void Show(const ShownFrame& frame) override;
   // Sleeps by returning to the browser.
   bool Sleep(std::optional<Moment> length) override;
 
   LiveLoop loop_{*this};
-  std::vector<std::uint8_t> rgba_;
+  std::vector<std::uint8_t> rgba_;  // the pixels of the part shown
+  std::array<int, 2> canvas_size_{};  // when last painted; none before
+  SpokenText spoken_;
 };
 
 // Runs the program in the page and returns its exit status once it ends.
