@@ -1,6 +1,6 @@
 // The invariants of a live board: an independent model of the picture the game draws,
 // built from the position it reads back, compared pixel by pixel.
-#include "fuzz/board_check.h"
+#include "board_check.h"
 
 #include <array>
 #include <cstdint>

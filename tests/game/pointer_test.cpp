@@ -14,7 +14,7 @@
 #include "game/key_texts.h"
 #include "game/panel.h"
 #include "game/play_loop.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

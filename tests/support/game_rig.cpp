@@ -1,5 +1,5 @@
 // Helpers shared by the game tests.
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 #include <sstream>
 

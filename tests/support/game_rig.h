@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
+#include "support/game_fake_host.h"
 #include "game/board.h"
 #include "screen/screen.h"
 #include "support/screen_text.h"
