@@ -1,9 +1,6 @@
 // Every key a script names, pressed at the real window through the X server, reaches
 // the program as the script's token presses it: the window's module runs a program of
 // the test's own that notes every press, while the test types at the window with XTest.
-#include <dlfcn.h>
-#include <stdlib.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,11 +16,10 @@
 
 #include "host/headless/script.h"
 #include "host/keyboard.h"
-#include "host/sdl/window_loader.h"
 #include "support/files.h"
 #include "support/key_press_text.h"
 #include "support/test_display.h"
-#include "x_session.h"
+#include "window_module.h"
 
 // Xlib's name of its key event, which the host interface's key press is named too.
 #undef KeyPress
@@ -100,23 +96,16 @@ class NotedKeys : public host::KeySink {
 
 TEST(WindowKeys, EveryKeyAScriptNamesReachesTheProgramAsTheScriptPressesIt) {
   TempDir work("taverin-window-keys");
-  XSession session(work.path(), WindowManager::kNone);
-  ASSERT_EQ(session.fault(), "");
-  setenv("DISPLAY", session.display_name().c_str(), 1);
-  void* module = dlopen(TAVERIN_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(module, nullptr) << dlerror();
-  const auto entry =
-      reinterpret_cast<host::sdl::WindowEntry>(dlsym(module, host::sdl::kWindowEntryName));
-  ASSERT_NE(entry, nullptr);
-  const host::shot::ScreenshotReport report = [](const host::shot::ScreenshotResult&) {};
-
+  WindowModule window(work.path());
+  ASSERT_EQ(window.fault(), "");
+  XSession& session = window.session();
   const std::vector<TypedKey> keys = KeysOfEveryToken();
   // Linux's number of the key that typed each printable token: the PC's scan code.
   std::vector<int> typed_with(keys.size(), 0);
   std::atomic<bool> typed = false;
   std::thread typist([&] {
-    if (const auto window = session.FindTaverin(10s)) {
-      session.Focus(*window);
+    if (const auto shown = session.FindTaverin(10s)) {
+      session.Focus(*shown);
       for (std::size_t i = 0; i < keys.size(); ++i) {
         if (const auto character = CharacterOf(keys[i].token)) {
           typed_with[i] = session.TypeCharacter(*character);
@@ -141,8 +130,7 @@ TEST(WindowKeys, EveryKeyAScriptNamesReachesTheProgramAsTheScriptPressesIt) {
     }
     return 0;
   };
-  host::sdl::WindowOutcome outcome;
-  entry(&program, &report, &outcome);
+  const host::sdl::WindowOutcome outcome = window.Run(program);
   typist.join();
   ASSERT_TRUE(std::holds_alternative<int>(outcome));
 
