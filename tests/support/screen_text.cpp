@@ -31,10 +31,6 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 }  // namespace
 
-int PixelAt(const screen::Display& display, int x, int y) {
-  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
-}
-
 std::optional<Cell> ReadCell(const screen::Display& display, int row, int column) {
   std::uint64_t bits = 0;
   int colour = 0;

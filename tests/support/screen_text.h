@@ -11,8 +11,11 @@
 
 namespace taverin::testing {
 
-// The colour index of pixel (x, y) of a graphics mode.
-int PixelAt(const screen::Display& display, int x, int y);
+// The colour index of pixel (x, y) of a graphics mode. Inline: the fuzz target's board
+// check reads every pixel of the picture at every look at the keyboard.
+inline int PixelAt(const screen::Display& display, int x, int y) {
+  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
+}
 
 // What a graphics-mode cell shows: a printable character (32 to 126) in the colour of
 // its lit pixels, 0 for a blank cell.
