@@ -19,7 +19,8 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'web'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'host',
+                                'web'))
 from chromium_page import Chromium, serve, stop  # noqa: E402
 from page_size_budget import APP_ICONS, FILES  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402

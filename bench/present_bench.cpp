@@ -14,7 +14,7 @@
 #include "host/host.h"
 #include "host/common/picture_changes.h"
 #include "host/sdl/window_painter.h"
-#include "renderer_pipeline.h"
+#include "support/renderer_pipeline.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
 

@@ -1,21 +1,24 @@
 // The invariants of a live board: an independent model of the picture the game draws,
 // built from the position it reads back, compared pixel by pixel.
-#include "fuzz/board_check.h"
+#include "board_check.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <unordered_map>
 #include <variant>
 #include <vector>
+
+#include "support/board_reading.h"
+#include "support/screen_text.h"
 
 namespace taverin::fuzzing {
 
 namespace {
 
 using namespace game;
+using testing::PixelAt;
 
 constexpr int kWidth = screen::kWidth;
 constexpr int kHeight = screen::kHeight;
@@ -27,10 +30,6 @@ constexpr std::int8_t kTextCell = -1;
 constexpr std::int8_t kVgaOutlinePixel = -2;
 
 using Picture = std::array<std::int8_t, kWidth * kHeight>;
-
-int PixelAt(const screen::Display& display, int x, int y) {
-  return display.Pixels()[static_cast<std::size_t>(y) * kWidth + x];
-}
 
 void Put(Picture& picture, int x, int y, int colour) {
   picture[static_cast<std::size_t>(y) * kWidth + x] = static_cast<std::int8_t>(colour);
@@ -47,14 +46,9 @@ void Box(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
   }
 }
 
-// A filled disc of radius 7 as the layer draws it: half-widths row by row, dy -6 to +6
-// (a pixel is 1.2 times as tall as wide, so the disc is 13 rows high and 15 wide).
+// A filled disc as the layer draws it.
 void Disc(Picture& picture, int x, int y, int colour) {
-  constexpr std::array<int, 13> kHalfWidth = {2, 4, 5, 6, 7, 7, 7, 7, 7, 6, 5, 4, 2};
-  for (int dy = -6; dy <= 6; ++dy) {
-    const int half = kHalfWidth[dy + 6];
-    for (int dx = -half; dx <= half; ++dx) Put(picture, x + dx, y + dy, colour);
-  }
+  for (const auto& [dx, dy] : testing::DiscOffsets()) Put(picture, x + dx, y + dy, colour);
 }
 
 // The squares' colours as their probes read them; nothing when a square's probes
@@ -65,23 +59,20 @@ struct Position {
 };
 
 std::variant<Position, std::string> ReadPosition(const screen::Display& display) {
+  const testing::Position shown = testing::ReadPosition(display);
   Position position;
   for (int row = 1; row <= 10; ++row) {
     for (int column = 1; column <= 10; ++column) {
-      const int x = LeftEdge(column) + kProbeDx;
-      const int top = TopEdge(row);
-      const int target = PixelAt(display, x, top + kRowProbeDy);
-      const int centre = PixelAt(display, x, top + kCentreProbeDy);
-      const int count = PixelAt(display, x, top + kCountProbeDy);
-      if (target != centre || target != count ||
-          (target != kEmpty && target != kBlue && target != kRed)) {
+      const char square = shown[row - 1][column - 1];
+      if (square == '?') {
+        const auto [target, centre, count] = testing::SquareProbes(display, column, row);
         std::ostringstream out;
         out << "square (" << column << ", " << row << ") probes " << target << ", "
             << centre << ", " << count;
         return out.str();
       }
-      position.colour[column][row] = target;
-      if (target != kEmpty) ++position.discs;
+      position.colour[column][row] = square == 'B' ? kBlue : square == 'R' ? kRed : kEmpty;
+      if (square != '.') ++position.discs;
     }
   }
   return position;
@@ -158,46 +149,17 @@ void Model(Picture& picture, int mode, const Position& position, std::array<int,
   Disc(picture, kIndicatorX, kIndicatorY, to_move);
 }
 
-// The glyphs by their 64 bits, each row's byte from the top.
-const std::unordered_map<std::uint64_t, char>& GlyphCodes() {
-  static const std::unordered_map<std::uint64_t, char> codes = [] {
-    std::unordered_map<std::uint64_t, char> map;
-    for (int code = 33; code <= 126; ++code) {
-      std::uint64_t bits = 0;
-      for (const std::uint8_t line : screen::Glyph(static_cast<std::uint8_t>(code))) {
-        bits = bits << 8 | line;
-      }
-      map.emplace(bits, static_cast<char>(code));
-    }
-    return map;
-  }();
-  return codes;
-}
-
 // The character a text cell shows, or nothing when it is no glyph in one text colour.
 std::optional<char> ReadCell(const screen::Display& display, int row, int column) {
-  std::uint64_t bits = 0;
-  int colour = kBlack;
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      bits <<= 1;
-      if (pixel == kBlack) continue;
-      if (colour != kBlack && pixel != colour) return std::nullopt;
-      colour = pixel;
-      bits |= 1;
-    }
-  }
-  if (bits == 0) return ' ';
-  switch (colour) {
+  const std::optional<testing::Cell> cell = testing::ReadCell(display, row, column);
+  if (!cell) return std::nullopt;
+  if (cell->character == ' ') return ' ';
+  switch (cell->colour) {
     case kBlue: case kGreen: case kCyan: case kRed: case kYellow: case kWhite:
-      break;
+      return cell->character;
     default:
       return std::nullopt;
   }
-  const auto found = GlyphCodes().find(bits);
-  if (found == GlyphCodes().end()) return std::nullopt;
-  return found->second;
 }
 
 std::string TextAt(const screen::Display& display, int row, int column, int count) {

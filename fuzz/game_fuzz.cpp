@@ -19,7 +19,7 @@
 #include <variant>
 #include <vector>
 
-#include "fuzz/board_check.h"
+#include "board_check.h"
 #include "game/board.h"
 #include "game/startup.h"
 #include "host/headless/headless_host.h"

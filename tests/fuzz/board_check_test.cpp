@@ -1,6 +1,6 @@
 // The checks the game fuzzer runs at every keyboard operation: every board the game
 // draws passes them, and each kind of broken board is named.
-#include "fuzz/board_check.h"
+#include "board_check.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::fuzzing {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/computer.h"
 #include "game/key_texts.h"
 #include "game/moves.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/final_score.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game_rig.h"
+#include "support/game_rig.h"
 #include "support/child.h"
 #include "support/files.h"
 #include "support/png_reader.h"

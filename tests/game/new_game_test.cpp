@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/new_game.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

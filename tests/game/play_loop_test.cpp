@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/play_loop.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

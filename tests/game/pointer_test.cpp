@@ -14,7 +14,7 @@
 #include "game/key_texts.h"
 #include "game/panel.h"
 #include "game/play_loop.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {
@@ -327,13 +327,18 @@ TEST(PointerPrompts, TheReplayPromptsYAndNAnswerIt) {
 
 // At the end of a game a tap on N ends the program and one on Y starts a new game.
 TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
-  for (const auto& [column, step] : {std::pair{15, Step::kNewGame}, std::pair{17, Step::kExitToSystem}}) {
+  struct Answer {
+    int column;
+    Step step;
+  };
+  for (const Answer answer : {Answer{15, Step::kNewGame}, Answer{17, Step::kExitToSystem}}) {
     GameRig rig;
     rig.screen.SetSteering(PointerSteering{});
     StartGame(rig, 2);
     // The press comes once the prompt shows, as the count's WaitKey waits for a key.
-    rig.host.OnKeyWait([&rig, column] { rig.host.Point(CellX(column), CellY(kReplayCell.row)); });
-    EXPECT_EQ(FinalScore(rig.game), step) << column;
+    rig.host.OnKeyWait(
+        [&rig, answer] { rig.host.Point(CellX(answer.column), CellY(kReplayCell.row)); });
+    EXPECT_EQ(FinalScore(rig.game), answer.step) << answer.column;
   }
 }
 

@@ -4,7 +4,7 @@
 #include <malloc.h>
 
 #include "game/startup.h"
-#include "game_rig.h"
+#include "support/game_rig.h"
 
 namespace taverin::game::testing {
 namespace {

@@ -1,33 +1,27 @@
-// Reads text back from a screen: one glyph match serves every reader.
+// Reads text back from a screen: one glyph table serves every reader.
 #include "support/screen_text.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 namespace taverin::testing {
 namespace {
 
-constexpr int kFirstPrintable = 32;
-constexpr int kLastPrintable = 126;
-
-// The printable character whose glyph the cell shows in `colour`, or '?'.
-char CellCharacter(const screen::Display& display, int row, int column, int colour) {
-  for (int code = kFirstPrintable; code <= kLastPrintable; ++code) {
-    if (CellShows(display, row, column, static_cast<char>(code), colour)) {
-      return static_cast<char>(code);
+// The printable characters 33 to 126 by the 64 bits of their glyphs, each row's byte
+// from the top; where two share a glyph, the lower code.
+const std::unordered_map<std::uint64_t, char>& GlyphCharacters() {
+  static const std::unordered_map<std::uint64_t, char> characters = [] {
+    std::unordered_map<std::uint64_t, char> map;
+    for (int code = 33; code <= 126; ++code) {
+      std::uint64_t bits = 0;
+      for (const std::uint8_t line : screen::Glyph(static_cast<std::uint8_t>(code))) {
+        bits = bits << 8 | line;
+      }
+      map.emplace(bits, static_cast<char>(code));
     }
-  }
-  return '?';
-}
-
-// The colour of the cell's first lit pixel, or 0 when none is lit.
-int LitColour(const screen::Display& display, int row, int column) {
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      if (pixel != 0) return pixel;
-    }
-  }
-  return 0;
+    return map;
+  }();
+  return characters;
 }
 
 std::string WithoutTrailingBlanks(std::string text) {
@@ -37,8 +31,23 @@ std::string WithoutTrailingBlanks(std::string text) {
 
 }  // namespace
 
-int PixelAt(const screen::Display& display, int x, int y) {
-  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
+std::optional<Cell> ReadCell(const screen::Display& display, int row, int column) {
+  std::uint64_t bits = 0;
+  int colour = 0;
+  for (int line = 0; line < 8; ++line) {
+    for (int bit = 0; bit < 8; ++bit) {
+      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
+      bits <<= 1;
+      if (pixel == 0) continue;
+      if (colour != 0 && pixel != colour) return std::nullopt;
+      colour = pixel;
+      bits |= 1;
+    }
+  }
+  if (bits == 0) return Cell{};
+  const auto found = GlyphCharacters().find(bits);
+  if (found == GlyphCharacters().end()) return std::nullopt;
+  return Cell{found->second, colour};
 }
 
 bool CellShows(const screen::Display& display, int row, int column, char code, int colour) {
@@ -55,7 +64,11 @@ bool CellShows(const screen::Display& display, int row, int column, char code, i
 
 std::string TextAt(const screen::Display& display, int row, int column, int count, int colour) {
   std::string text;
-  for (int i = 0; i < count; ++i) text += CellCharacter(display, row, column + i, colour);
+  for (int i = 0; i < count; ++i) {
+    const std::optional<Cell> cell = ReadCell(display, row, column + i);
+    const bool shown = cell && (cell->character == ' ' || cell->colour == colour);
+    text += shown ? cell->character : '?';
+  }
   return text;
 }
 
@@ -69,11 +82,11 @@ bool CellsBlank(const screen::Display& display, int row, int column, int count) 
 std::string RowText(const screen::Display& display, int row) {
   std::string text;
   for (int column = 1; column <= display.TextColumns(); ++column) {
-    text += CellCharacter(display, row, column, LitColour(display, row, column));
+    const std::optional<Cell> cell = ReadCell(display, row, column);
+    text += cell ? cell->character : '?';
   }
   return WithoutTrailingBlanks(text);
 }
-
 std::string CharRow(const screen::Display& display, int row) {
   std::string text;
   for (int column = 1; column <= display.TextColumns(); ++column) {

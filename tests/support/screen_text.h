@@ -3,6 +3,7 @@
 // shot.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,22 @@
 
 namespace taverin::testing {
 
-// The colour index of pixel (x, y) of a graphics mode.
-int PixelAt(const screen::Display& display, int x, int y);
+// The colour index of pixel (x, y) of a graphics mode. Inline: the fuzz target's board
+// check reads every pixel of the picture at every look at the keyboard.
+inline int PixelAt(const screen::Display& display, int x, int y) {
+  return display.Pixels()[static_cast<std::size_t>(y) * screen::kWidth + x];
+}
+
+// What a graphics-mode cell shows: a printable character (32 to 126) in the colour of
+// its lit pixels, 0 for a blank cell.
+struct Cell {
+  char character = ' ';
+  int colour = 0;
+};
+
+// The cell at `row`, `column` (from 1), or nothing when its lit pixels are of more than
+// one colour or show no printable character's glyph.
+std::optional<Cell> ReadCell(const screen::Display& display, int row, int column);
 
 // True when the graphics-mode cell at `row`, `column` (from 1) shows the glyph of `code`
 // in `colour` and every other pixel of the cell is 0.

@@ -1,5 +1,5 @@
 // The renderer pipeline: palette, nearest enlargement into a target texture, linear step.
-#include "renderer_pipeline.h"
+#include "support/renderer_pipeline.h"
 
 #include <vector>
 

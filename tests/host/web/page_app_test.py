@@ -21,8 +21,8 @@ import unittest
 from chromium_page import Chromium, PageDriving, serve, stop, url_of
 
 SITE, TAVERIN, CMAKE = sys.argv[1], sys.argv[2], sys.argv[3]
-WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'src', 'host',
-                           'web')
+WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'src',
+                           'host', 'web')
 OPENING = ['2', '2', 'Right', 'Right', 'Enter']
 
 

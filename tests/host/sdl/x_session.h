@@ -56,6 +56,11 @@ class XSession {
     Press(key);
     Release(key);
   }
+  // Types the printable character `c` (32 to 126) with the key of the keyboard's main
+  // block that gives it, holding Shift where that key gives it shifted, and returns the
+  // key's number as Linux counts keys (the X key code less 8): for the main block, the
+  // PC's scan code of the key. 0, and nothing typed, when no key of the block gives it.
+  int TypeCharacter(char c);
   // Sends what a window manager's close button sends.
   void Close(Window window);
   // Destroys the window as another client may (xdotool windowclose does so).

@@ -109,89 +109,66 @@ std::string UsageLines(const TempDir& dir) {
 
 // --- Exit statuses ---
 
-TEST(ExitStatus, ZeroWhenTheScriptRunsOut) {
-  TempDir dir;
+// A run and how it ends: its status, its whole standard error (its standard output is
+// always empty) and a shot it must not have written, if any.
+struct ExitCase {
+  std::string name;
+  std::vector<std::string> arguments;  // "s.txt" is the case's script
+  std::string script;
+  std::string input;  // standard input
+  int status = 0;
+  std::string error;
+  std::string never_written;
+};
+
+std::vector<ExitCase> ExitCases() {
   // 2.2 million hours of presses: more than 64 bits of clock moments count.
   std::string far = "gap:3600000";
   for (int i = 0; i < 220; ++i) far += " Right*10000";
-  for (const std::string& script : {std::string(), far, "2 1 " + far}) {
-    SCOPED_TRACE("script " + script.substr(0, 30) + (script.size() > 30 ? "..." : ""));
-    const Outcome outcome = RunScript(dir, script);
-    EXPECT_EQ(outcome.status, 0) << outcome.err;
-    EXPECT_EQ(outcome.out, "");
-    EXPECT_EQ(outcome.err, "");
+  const std::vector<std::string> script = {"--headless", "s.txt"};
+  return {
+      {"ZeroWhenTheScriptRunsOut", script, "", "", 0, "", ""},
+      {"ZeroWhenTheScriptRunsOutAfterMillionsOfHours", script, far, "", 0, "", ""},
+      {"ZeroWhenTheScriptRunsOutInAGame", script, "2 1 " + far, "", 0, "", ""},
+      {"ZeroWhenTheGameEndsTheProgram", script, "2 1 Q shot:after.txt wait:5000", "", 0, "",
+       "after.txt"},
+      {"OneForATextShotInAGraphicsMode", script, "2 shot:board.txt 1", "", 1,
+       "board.txt: a .txt shot needs the text mode, but the screen is in graphics mode 13\n",
+       "board.txt"},
+      {"OneForAShotThatCannotBeWritten", script, "shot:missing/start.png shot:fine.txt", "", 1,
+       "missing/start.png: " + Reason(ENOENT), "fine.txt"},
+      {"TwoForABadScriptWithItsPlaceAndNothingRuns", script, "shot:early.txt\n  Enter enter\n",
+       "", 2, "s.txt:2:9: unknown token 'enter'\n", "early.txt"},
+      {"TwoForABadScriptOnStandardInput", {"--headless", "-"}, "", "a # \x01\n", 2,
+       "-:1:5: control character in a comment\n", ""},
+      {"TwoForAnEndlessStreamOfBadBytes", {"--headless", "/dev/zero"}, "", "", 2,
+       "/dev/zero:1:1: control character or non-ASCII byte outside a comment\n", ""},
+      {"TwoForAMissingScript", {"--headless", "missing.txt"}, "", "", 2,
+       "missing.txt: " + Reason(ENOENT), ""},
+      // A folder opens but cannot be read.
+      {"TwoForAScriptThatIsAFolder", {"--headless", "."}, "", "", 2, ".: " + Reason(EISDIR), ""},
+      {"TheFailureStatusWhenTheLayerFails", {"--headless", "s.txt", "--adapter", "ega"},
+       "2 Enter", "", 3, "", ""},
+  };
+}
+
+class ExitStatus : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitStatus, AndTheErrorLinesSayHowTheRunEnded) {
+  const ExitCase& c = GetParam();
+  TempDir dir;
+  WriteFile(dir / "s.txt", c.script);
+  const Outcome outcome = RunTaverin(dir, c.arguments, c.input);
+  EXPECT_EQ(outcome.status, c.status) << outcome.err;
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, c.error);
+  if (!c.never_written.empty()) {
+    EXPECT_FALSE(FileExists(dir / c.never_written));
   }
 }
 
-TEST(ExitStatus, ZeroWhenTheGameEndsTheProgram) {
-  TempDir dir;
-  const Outcome outcome = RunScript(dir, "2 1 Q shot:after.txt wait:5000");
-  EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_FALSE(FileExists(dir / "after.txt"));
-}
-
-TEST(ExitStatus, OneForATextShotInAGraphicsMode) {
-  TempDir dir;
-  const Outcome outcome = RunScript(dir, "2 shot:board.txt 1");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err,
-            "board.txt: a .txt shot needs the text mode, but the screen is in graphics mode 13\n");
-  EXPECT_FALSE(FileExists(dir / "board.txt"));
-}
-
-TEST(ExitStatus, OneForAShotThatCannotBeWritten) {
-  TempDir dir;
-  const Outcome outcome = RunScript(dir, "shot:missing/start.png shot:fine.txt");
-  EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "missing/start.png: " + Reason(ENOENT));
-  EXPECT_FALSE(FileExists(dir / "fine.txt"));
-}
-
-TEST(ExitStatus, TwoForABadScriptWithItsPlaceAndNothingRuns) {
-  TempDir dir;
-  const Outcome outcome = RunScript(dir, "shot:early.txt\n  Enter enter\n");
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "s.txt:2:9: unknown token 'enter'\n");
-  EXPECT_FALSE(FileExists(dir / "early.txt"));
-}
-
-TEST(ExitStatus, TwoForABadScriptOnStandardInput) {
-  TempDir dir;
-  const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "a # \x01\n");
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "-:1:5: control character in a comment\n");
-}
-
-TEST(ExitStatus, TwoForAnEndlessStreamOfBadBytes) {
-  TempDir dir;
-  const Outcome outcome = RunTaverin(dir, {"--headless", "/dev/zero"});
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "/dev/zero:1:1: control character or non-ASCII byte outside a comment\n");
-}
-
-TEST(ExitStatus, TwoForAnUnreadableScript) {
-  TempDir dir;
-  const Outcome missing = RunTaverin(dir, {"--headless", "missing.txt"});
-  EXPECT_EQ(missing.status, 2);
-  EXPECT_EQ(missing.err, "missing.txt: " + Reason(ENOENT));
-  // A directory opens but cannot be read.
-  const Outcome directory = RunTaverin(dir, {"--headless", "."});
-  EXPECT_EQ(directory.status, 2);
-  EXPECT_EQ(directory.err, ".: " + Reason(EISDIR));
-}
-
-TEST(ExitStatus, TheFailureStatusWhenTheLayerFails) {
-  TempDir dir;
-  const Outcome outcome = RunScript(dir, "2 Enter", {"--adapter", "ega"});
-  EXPECT_EQ(outcome.status, 3);
-  EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err, "");
-}
+INSTANTIATE_TEST_SUITE_P(Runs, ExitStatus, ::testing::ValuesIn(ExitCases()),
+                         [](const auto& info) { return info.param.name; });
 
 // --- Where a script may write ---
 

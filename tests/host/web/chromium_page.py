@@ -17,14 +17,14 @@ import time
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'support'))
 from paletted_png import read_png  # noqa: E402
 
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
 # A whole two-player game: the moves the comments of a committed fixture name.
-WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'game', 'fixtures',
-                          'two-player-blue-wins.keys')
+WHOLE_GAME = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'game',
+                          'fixtures', 'two-player-blue-wins.keys')
 # Script tokens as the browser's key and code of the key that types them.
 BROWSER_KEYS = {'Left': ('ArrowLeft', 'ArrowLeft'), 'Right': ('ArrowRight', 'ArrowRight'),
                 'Up': ('ArrowUp', 'ArrowUp'), 'Down': ('ArrowDown', 'ArrowDown'),

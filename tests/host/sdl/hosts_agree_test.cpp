@@ -1,14 +1,13 @@
-// A script and the window make every press they both can with the same character and
-// scan code: each script token against the window's mapping of the same key.
+// A script and the window make the same press of every named key: each script token
+// against the window's decision on the key-down events of the same key (every key a
+// script names, typed at the real window, is window_keys_test.cpp's).
 #include <SDL_keyboard.h>
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/keyboard.h"
 #include "host/headless/script.h"
 #include "host/sdl/key_map.h"
 #include "support/key_press_text.h"
@@ -89,30 +88,6 @@ TEST(HostsAgree, OnEveryNamedKey) {
     EXPECT_EQ(Show(WindowPress(window.key, window.physical, window.modifiers, window.typed)),
               Show(script))
         << window.token << " (window key " << SDL_GetScancodeName(window.physical) << ")";
-  }
-}
-
-TEST(HostsAgree, TheWindowHasEveryKeyAScriptNames) {
-  std::vector<std::string_view> names = {"Hash"};
-  for (const keyboard::NamedKey& named : keyboard::kNamedKeys) names.push_back(named.name);
-  for (const std::string_view name : names) {
-    bool found = false;
-    for (const WindowKey& window : kWindowKeys) found = found || window.token == name;
-    EXPECT_TRUE(found) << name;
-  }
-}
-
-TEST(HostsAgree, OnEveryTypedCharacter) {
-  // The script's one-character tokens are the characters 33 to 126 but '#'; the window
-  // types them, space and '#' too, through its text input.
-  for (int c = 33; c <= 126; ++c) {
-    if (c == '#') continue;
-    const std::string character(1, static_cast<char>(c));
-    const std::optional<KeyPress> script = headless::KeyOfToken(character);
-    ASSERT_TRUE(script.has_value()) << character;
-    const std::vector<KeyPress> window = sdl::TypedPresses(character);
-    ASSERT_EQ(window.size(), 1U) << character;
-    EXPECT_EQ(Show(window.front()), Show(script)) << character;
   }
 }
 

@@ -1,12 +1,14 @@
 // An X server of a test's own and the taverin window on it.
 #include "x_session.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "support/files.h"
@@ -156,6 +158,30 @@ void XSession::Release(const std::string& key) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XStringToKeysym(key.c_str())), False,
                     CurrentTime);
   XFlush(display_);
+}
+
+int XSession::TypeCharacter(char c) {
+  // The keys of the main block are Linux's numbers 1 to 57; a keyboard of 105 keys has
+  // one more beside the left Shift (86), which the US layout gives '<' and '>' too.
+  constexpr int kLastOfTheMainBlock = 57;
+  constexpr int kLinuxToX = 8;
+  const auto wanted = static_cast<KeySym>(static_cast<unsigned char>(c));  // Latin-1 keysyms
+  int first = 0, last = 0;
+  XDisplayKeycodes(display_, &first, &last);
+  for (int code = first; code <= std::min(last, kLastOfTheMainBlock + kLinuxToX); ++code) {
+    for (const int level : {0, 1}) {
+      const auto key = static_cast<KeyCode>(code);
+      if (XkbKeycodeToKeysym(display_, key, 0, level) != wanted) continue;
+      const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+      if (level == 1) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key, True, CurrentTime);
+      XTestFakeKeyEvent(display_, key, False, CurrentTime);
+      if (level == 1) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
+      XFlush(display_);
+      return code - kLinuxToX;
+    }
+  }
+  return 0;
 }
 
 void XSession::Close(Window window) {

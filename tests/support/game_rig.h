@@ -1,5 +1,5 @@
-// Shared helpers of the game tests: a screen on a fake host, positions written as
-// text, and read-back of positions and texts from the picture.
+// A game on a fake host for the tests of the game and of the fuzzers' checks: a screen
+// and the game state, positions written as text and laid out, drawn and judged.
 #pragma once
 
 #include <array>
@@ -7,18 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "fake_host.h"
 #include "game/board.h"
 #include "screen/screen.h"
-#include "support/screen_text.h"
+#include "support/board_reading.h"
+#include "support/game_fake_host.h"
 #include "support/screen_probe.h"
+#include "support/screen_text.h"
 
 namespace taverin::game::testing {
 
 using screen::testing::ScreenProbe;
 
-// A position as ten rows of ten squares from the top: 'B' Blue, 'R' Red, '.' empty.
-using Position = std::array<std::string, 10>;
+// Positions as text, read back from the picture.
+using taverin::testing::Position;
+using taverin::testing::ReadPosition;
 
 inline const Position kStartPosition = {
     "..........", "..........", "..........", "..........", "....BR....",
@@ -41,17 +43,12 @@ void StartGame(GameRig& rig, int players);
 // `to_move` the side to move (SwapTurn repaints the indicator).
 void LayOut(GameRig& rig, const Position& position, int to_move = kBlue);
 
-// The position as the picture shows it. A square whose three probe points disagree,
-// or read anything but 7, 9 or 12, shows as '?'.
-Position ReadPosition(const screen::Display& display);
-
 // Text and pixels read back from the picture.
 using taverin::testing::CellsBlank;
 using taverin::testing::PixelAt;
 using taverin::testing::TextAt;
 
-// The pixel offsets of a filled disc of radius 7, from its centre.
-const std::vector<std::array<int, 2>>& DiscOffsets();
+using taverin::testing::DiscOffsets;
 
 // Checks every pixel strictly inside the board outline: squares grey with their
 // discs, grid lines white, the cursor box black where it lies inside the outline.

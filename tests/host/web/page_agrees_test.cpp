@@ -1,13 +1,12 @@
-// A script and the page make every press they both can with the same character and
-// scan code: each script token against the page's mapping of the same key.
+// A script and the page make the same press of every named key: each script token
+// against the page's decision on the keydown of the same key (every key a script names,
+// pressed at the page in Chromium, is page_typing_test.py's).
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "host/keyboard.h"
 #include "host/headless/script.h"
 #include "host/web/page_keys.h"
 #include "support/key_press_text.h"
@@ -56,28 +55,6 @@ TEST(PageAgrees, OnEveryNamedKey) {
     ASSERT_TRUE(script.has_value()) << page.token;
     EXPECT_EQ(Show(DecidePageKey(page.key, page.code, page.modifiers).press), Show(script))
         << page.token << " (page key " << page.key << " at " << page.code << ")";
-  }
-}
-
-TEST(PageAgrees, ThePageHasEveryKeyAScriptNames) {
-  std::vector<std::string_view> names = {"Hash"};
-  for (const keyboard::NamedKey& named : keyboard::kNamedKeys) names.push_back(named.name);
-  const std::vector<PageKey> keys = PageKeys();
-  for (const std::string_view name : names) {
-    bool found = false;
-    for (const PageKey& page : keys) found = found || page.token == name;
-    EXPECT_TRUE(found) << name;
-  }
-}
-
-TEST(PageAgrees, OnEveryTypedCharacter) {
-  // Whatever the layout, the page goes by the character a key types.
-  for (int c = 33; c <= 126; ++c) {
-    if (c == '#') continue;
-    const std::string character(1, static_cast<char>(c));
-    const std::optional<KeyPress> script = headless::KeyOfToken(character);
-    ASSERT_TRUE(script.has_value()) << character;
-    EXPECT_EQ(Show(DecidePageKey(character, "KeyQ", kShift).press), Show(script)) << character;
   }
 }
 

@@ -1,5 +1,5 @@
-// Helpers shared by the game tests.
-#include "game_rig.h"
+// The game rig: a game on a fake host, positions laid out, drawn and judged.
+#include "support/game_rig.h"
 
 #include <sstream>
 
@@ -35,40 +35,6 @@ void LayOut(GameRig& rig, const Position& position, int to_move) {
     }
   }
   if (rig.game.CurrentColor != to_move) SwapTurn(rig.game);
-}
-
-Position ReadPosition(const screen::Display& display) {
-  Position position;
-  for (int row = 1; row <= 10; ++row) {
-    for (int column = 1; column <= 10; ++column) {
-      const int x = LeftEdge(column) + kProbeDx;
-      const int top = TopEdge(row);
-      const int colour = PixelAt(display, x, top + kCountProbeDy);
-      char square = '?';
-      if (PixelAt(display, x, top + kRowProbeDy) == colour &&
-          PixelAt(display, x, top + kCentreProbeDy) == colour) {
-        if (colour == kEmpty) square = '.';
-        if (colour == kBlue) square = 'B';
-        if (colour == kRed) square = 'R';
-      }
-      position[row - 1] += square;
-    }
-  }
-  return position;
-}
-
-const std::vector<std::array<int, 2>>& DiscOffsets() {
-  // Half-widths of the filled disc row by row, dy -6 to +6.
-  static const std::vector<std::array<int, 2>> offsets = [] {
-    constexpr std::array<int, 13> kHalfWidth = {2, 4, 5, 6, 7, 7, 7, 7, 7, 6, 5, 4, 2};
-    std::vector<std::array<int, 2>> result;
-    for (int dy = -6; dy <= 6; ++dy) {
-      const int half = kHalfWidth[dy + 6];
-      for (int dx = -half; dx <= half; ++dx) result.push_back({dx, dy});
-    }
-    return result;
-  }();
-  return offsets;
 }
 
 std::string CheckBoardInside(const screen::Display& display, const Position& position,
