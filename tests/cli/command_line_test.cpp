@@ -236,8 +236,8 @@ TEST(CommandLine, Texts) {
   for (const char* word :
        {"--adapter", "--headless", "--time", "--shots DIR", "-h, --help", "-V, --version",
         "arrow keys", "Enter", " P ", "Q or Esc", "Y ", " N ", "Alt+Enter", "Alt+S",
-        "PrintScreen", "click or tap on a square", "\"P\"ass legend", "start-up prompt",
-        "man taverin", "share/doc/taverin"}) {
+        "PrintScreen", "click or tap on a square", "\"P\"ass or \"Q\"uit legend",
+        "start-up prompt", "[Y or N] of the replay", "man taverin", "share/doc/taverin"}) {
     EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
   }
   EXPECT_TRUE(UsageText().starts_with("usage: taverin"));
