@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -256,9 +258,13 @@ TEST_F(ReplaceFileBeneath_, ReplacesAFileWholeBeneathTheFolderAndLeavesNoTempora
 }
 
 TEST_F(ReplaceFileBeneath_, KeepsTheReplacedFilesPermissionBitsAndGivesANewOneTheUmasks) {
-  for (const mode_t old_mode : {0600, 0640, 0444, 0755}) {
-    SCOPED_TRACE(std::to_string(old_mode));
+  // The last file is larger than a 32-bit size can say (sparse, so it takes no room):
+  // a 32-bit build sees its bits only with 64-bit file sizes and inode numbers.
+  for (const auto& [old_mode, size] : std::vector<std::pair<mode_t, std::uintmax_t>>{
+           {0600, 3}, {0640, 3}, {0444, 3}, {0755, 3}, {0640, std::uintmax_t{3} << 30}}) {
+    SCOPED_TRACE(std::to_string(old_mode) + ", " + std::to_string(size) + " bytes");
     WriteFile(Path("shots/old.png"), "old");
+    std::filesystem::resize_file(Path("shots/old.png"), size);
     ASSERT_EQ(::chmod(Path("shots/old.png").c_str(), old_mode), 0);
     // A umask never narrows the bits of a file that is replaced.
     const mode_t mask = ::umask(077);
