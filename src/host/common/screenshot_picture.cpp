@@ -9,14 +9,9 @@
 namespace taverin::host {
 
 std::vector<std::uint8_t> ScreenshotPicture(const Display& display) {
-  std::vector<std::uint8_t> text_picture;
-  const std::uint8_t* picture = display.Pixels().data();
-  int width = kWidth;
-  if (!display.IsGraphics()) {
-    text_picture = TextPictureOf(display);
-    picture = text_picture.data();
-    width = display.TextColumns() * 8;
-  }
+  const ShownPicture shot = PictureOf(display, /*cursor_on=*/false);
+  const std::uint8_t* picture = shot.indices.data();
+  const int width = shot.width;
   std::vector<std::uint8_t> output(static_cast<std::size_t>(kScreenshotWidth) * kScreenshotHeight);
   std::uint8_t* out = output.data();
   for (int y = 0; y < kScreenshotHeight; ++y) {

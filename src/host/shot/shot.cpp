@@ -102,11 +102,8 @@ PngOutput Encode(int width, int height, std::span<const std::uint8_t> indices,
 }
 
 PngOutput EncodeDisplay(const Display& display) {
-  if (display.IsGraphics()) {
-    return Encode(kWidth, kHeight, display.Pixels(), display.Palette());
-  }
-  const std::vector<std::uint8_t> picture = TextPictureOf(display);
-  return Encode(display.TextColumns() * 8, kHeight, picture, display.Palette());
+  const ShownPicture picture = PictureOf(display, /*cursor_on=*/false);
+  return Encode(picture.width, picture.height, picture.indices, display.Palette());
 }
 
 // The temporary file of a shot is named ".taverin-shot-PID-N.tmp" beside it.
