@@ -123,7 +123,8 @@ class WindowHost final : public LiveFrontEnd {
     // XPending sends the requests Xlib holds and reads what the server sent, waiting for
     // nothing; QueuedAlready counts Xlib's queue and reads nothing.
     const auto queued_already = [this] {
-      return XEventsQueued(x11_, QueuedAlready) != 0 || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+      return XEventsQueued(x11_, QueuedAlready) != 0 ||
+             SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     };
     if (XPending(x11_) == 0 && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) &&
         now - pumped_ < kPumpInterval) {
@@ -253,8 +254,9 @@ class WindowHost final : public LiveFrontEnd {
     // The title tells of it too, for a player who started the game from a menu.
     const auto* saved = std::get_if<shot::SavedScreenshot>(&result);
     const std::string notice =
-        saved != nullptr ? "screenshot saved: " + saved->path.string()
-                         : "screenshot not saved: " + std::get<shot::ScreenshotError>(result).reason;
+        saved != nullptr
+            ? "screenshot saved: " + saved->path.string()
+            : "screenshot not saved: " + std::get<shot::ScreenshotError>(result).reason;
     SDL_SetWindowTitle(window_, ("TAVERIN - " + notice).c_str());
     loop_.WakeAt(loop_.Now() + kNoticeLength);
   }
@@ -300,7 +302,8 @@ struct Session {
 // was tried when SDL gives none.
 WindowError WithReason(std::string_view what, std::string_view tried) {
   const std::string reason = SDL_GetError();
-  return WindowError{std::string(what) + " (" + (reason.empty() ? std::string(tried) : reason) + ")"};
+  return WindowError{std::string(what) + " (" + (reason.empty() ? std::string(tried) : reason) +
+                     ")"};
 }
 
 // The desktops to try, in SDL's order. Without either variable there is no desktop to

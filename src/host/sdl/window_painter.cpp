@@ -110,15 +110,20 @@ std::optional<PixelRect> WindowPainter::Paint(const ShownFrame& frame, const Out
     // Picture rows equal to the row above them count as that row: output rows of the
     // same picture content are one row, made once and copied to the others.
     const int top = rows_[static_cast<std::size_t>(y0)].first;
-    const auto row_at = [&picture](int r) { return picture.indices.data() + static_cast<std::ptrdiff_t>(r) * picture.width; };
+    const auto row_at = [&picture](int r) {
+      return picture.indices.data() + static_cast<std::ptrdiff_t>(r) * picture.width;
+    };
+    const auto width = static_cast<std::size_t>(picture.width);
     for (int r = top; r <= rows_[static_cast<std::size_t>(y1 - 1)].second; ++r) {
-      const bool repeats = r > top && std::memcmp(row_at(r), row_at(r - 1), static_cast<std::size_t>(picture.width)) == 0;
-      repeats_[static_cast<std::size_t>(r)] = repeats ? repeats_[static_cast<std::size_t>(r - 1)] : r;
+      const bool repeats = r > top && std::memcmp(row_at(r), row_at(r - 1), width) == 0;
+      repeats_[static_cast<std::size_t>(r)] =
+          repeats ? repeats_[static_cast<std::size_t>(r - 1)] : r;
     }
     Tap made;
     for (int y = y0; y < y1; ++y) {
       const Tap& taps = rows_[static_cast<std::size_t>(y)];
-      Tap row{repeats_[static_cast<std::size_t>(taps.first)], repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
+      Tap row{repeats_[static_cast<std::size_t>(taps.first)],
+              repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
       if (row.first == row.second) row.weight = 0;
       if (y == y0 || row != made) MakeLine(frame, row, x0, x1);
       made = row;
@@ -139,8 +144,10 @@ void WindowPainter::MakeLine(const ShownFrame& frame, const Tap& row, int x0, in
   const ShownPicture& picture = frame.picture;
   const int c0 = columns_[static_cast<std::size_t>(x0)].first;
   const int c1 = columns_[static_cast<std::size_t>(x1 - 1)].second + 1;
-  const std::uint8_t* upper = picture.indices.data() + static_cast<std::ptrdiff_t>(row.first) * picture.width;
-  const std::uint8_t* lower = picture.indices.data() + static_cast<std::ptrdiff_t>(row.second) * picture.width;
+  const std::uint8_t* upper =
+      picture.indices.data() + static_cast<std::ptrdiff_t>(row.first) * picture.width;
+  const std::uint8_t* lower =
+      picture.indices.data() + static_cast<std::ptrdiff_t>(row.second) * picture.width;
   const auto w0 = static_cast<std::uint32_t>(kOne - row.weight);
   const auto w1 = static_cast<std::uint32_t>(row.weight);
   for (int c = c0; c < c1; ++c) {
