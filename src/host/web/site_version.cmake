@@ -1,8 +1,9 @@
 # Writes the page's service worker (SITE/sw.js) from its template: the files it keeps
-# (what a visit loads: the icons of the favicon and the one Chromium looks at to
-# offer the install; the largest icon is the browser's to fetch when it installs) and a version made of their contents, so that every
-# build with other files gets a worker of its own. Run by the build once the page's files are in place, and by the
-# tests on a changed copy of the folder.
+# (what a visit loads: the icons of the favicon and the one Chromium looks at to offer
+# the install; the largest icon is the browser's to fetch when it installs) and a
+# version made of their contents, so that every build with other files gets a worker of
+# its own. Run by the build once the page's files are in place, and by the tests on a
+# changed copy of the folder. The build's DEPENDS names the same files.
 #
 # usage: cmake -DSITE=FOLDER -DTEMPLATE=service_worker.js -P site_version.cmake
 set(files index.html taverin.js taverin.wasm manifest.webmanifest taverin-32.png taverin-192.png)
