@@ -1,19 +1,26 @@
 # The Debian packages the scripts need, listed one a line in scripts/packages-*.txt.
 # When nothing is missing no apt runs at all, so a warm start costs one dpkg-query.
 
-# Prints the packages listed in the given files that are not installed, one a line,
-# each once. A name without an architecture ("libsdl2-dev") asks for the machine's own
-# or an "all" package, as apt reads it; "libsdl2-dev:arm64" for that architecture.
-missing_packages() {
-  local wanted=() pkg file status name arch native
-  local -A installed=() told=()
+# Prints the packages listed in the given files, one a line, without the comments
+# (from "#" on) and blank lines.
+listed_packages() {
+  local pkg file
   for file in "$@"; do
     while read -r pkg; do
       pkg=${pkg%%#*}
       pkg=${pkg//[[:space:]]/}
-      [ -n "$pkg" ] && wanted+=("$pkg")
+      [ -z "$pkg" ] || echo "$pkg"
     done <"$file"
   done
+}
+
+# Prints the packages listed in the given files that are not installed, one a line,
+# each once. A name without an architecture ("libsdl2-dev") asks for the machine's own
+# or an "all" package, as apt reads it; "libsdl2-dev:arm64" for that architecture.
+missing_packages() {
+  local wanted=() pkg status name arch native
+  local -A installed=() told=()
+  mapfile -t wanted < <(listed_packages "$@")
   [ ${#wanted[@]} -eq 0 ] && return 0
   native=$(dpkg --print-architecture)
   # One query for all of them. It prints a line for every instance of a package, so one
