@@ -64,9 +64,9 @@ class WindowDesktop : public ::testing::Test {
     session_->Tap("2");
   }
 
-  // The window's pixel at the centre of picture pixel (board_x, board_y).
-  std::optional<std::pair<int, int>> WindowPixel(int board_x, int board_y) {
-    const XSession::Shape shape = session_->ShapeOf(window_);
+  // The pixel of a window of `shape` at the centre of picture pixel (board_x, board_y).
+  static std::optional<std::pair<int, int>> WindowPixel(const XSession::Shape& shape, int board_x,
+                                                        int board_y) {
     const auto presentation = host::PresentationFor(shape.width, shape.height);
     if (!shape.viewable || !presentation) return std::nullopt;
     const host::PixelRect& r = presentation->picture;
@@ -74,13 +74,15 @@ class WindowDesktop : public ::testing::Test {
                      r.y + (2 * board_y + 1) * r.height / (2 * 200)};
   }
 
+  // The window's size is asked once: the pixel and the pixels read are of the same
+  // window even while it is resized.
   std::optional<Colour> BoardColour(int board_x, int board_y) {
     const XSession::Shape shape = session_->ShapeOf(window_);
-    const auto pixel = WindowPixel(board_x, board_y);
+    const auto pixel = WindowPixel(shape, board_x, board_y);
     if (!pixel) return std::nullopt;
     const std::vector<unsigned char> rgb = session_->Pixels(window_, shape.width, shape.height);
-    if (rgb.empty()) return std::nullopt;
     const std::size_t at = (static_cast<std::size_t>(pixel->second) * shape.width + pixel->first) * 3;
+    if (at + 2 >= rgb.size()) return std::nullopt;
     return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
   }
 
@@ -246,7 +248,7 @@ TEST_F(WindowDesktop, AClickWhereNothingIsDoesNotCutAPauseShort) {
   std::this_thread::sleep_for(200ms);
   const auto occupied = WindowPixels();
   ASSERT_NE(occupied, before) << "OCCUPIED! did not show";
-  const auto nowhere = WindowPixel(300, 190);
+  const auto nowhere = WindowPixel(session_->ShapeOf(window_), 300, 190);
   ASSERT_TRUE(nowhere);
   session_->Click(window_, nowhere->first, nowhere->second);
   std::this_thread::sleep_for(400ms);
