@@ -140,6 +140,12 @@ class WaylandWindow : public ::testing::Test {
     session_->Tap("2");
   }
 
+  // q in play ends the program with status 0, and nothing was said on standard error.
+  void ExpectQuitCleanly() {
+    session_->Tap("q");
+    ExpectEnd(game_, 0, work_ / "stderr", "", "q did not end the program");
+  }
+
   void AltWith(const std::string& key) {
     session_->Press("Alt_L");
     session_->Tap(key);
@@ -185,9 +191,8 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
   const auto deadline = Clock::now() + 5s;
   while (fs::is_empty(work_ / "pictures") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
   session_->Tap("q");
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "q did not end the program";
-  EXPECT_EQ(*status, 0);
+  ASSERT_NO_FATAL_FAILURE(
+      ExpectEnd(game_, 0, work_ / "stderr", std::nullopt, "q did not end the program"));
   std::vector<fs::path> pictures;
   for (const auto& entry : fs::directory_iterator(work_ / "pictures")) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u);
@@ -205,11 +210,7 @@ TEST_F(WaylandWindow, FullScreenAndBackAgainKeepsPlaying) {
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(game_.WaitExit(0ms)) << "the program ended: " << ReadFile(work_ / "stderr");
   }
-  session_->Tap("q");
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "q did not end the program";
-  EXPECT_EQ(*status, 0);
-  EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+  ExpectQuitCleanly();
 }
 
 // Leaving full screen to a maximised window: libdecor sizes the first frame after full
@@ -254,11 +255,7 @@ TEST_F(WaylandWindow, MaximisedFullScreenAndBackAgainKeepsPlayingMaximised) {
   }
   EXPECT_TRUE(maximised()) << "the window did not come back maximised";
   StartPlay();
-  session_->Tap("q");
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "q did not end the program";
-  EXPECT_EQ(*status, 0);
-  EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+  ExpectQuitCleanly();
 }
 
 TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
@@ -267,12 +264,10 @@ TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
   if (IsSkipped()) return;
   ASSERT_TRUE(ShowsThePrompt()) << ReadFile(work_ / "stderr");
   weston_.Kill();
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "the program did not end without its compositor";
-  EXPECT_EQ(*status, 1);
-  EXPECT_EQ(ReadFile(work_ / "stderr"),
+  ExpectEnd(game_, 1, work_ / "stderr",
             std::string("taverin: the connection to the Wayland compositor ") + kSocket +
-                " was lost\n");
+                " was lost\n",
+            "the program did not end without its compositor");
 }
 
 // SDL gives no reason when its Wayland driver has no surface to draw in (as with its
@@ -280,12 +275,10 @@ TEST_F(WaylandWindow, ALostCompositorEndsItWithStatus1AndALine) {
 TEST_F(WaylandWindow, AWindowWithoutASurfaceSaysWhatWasTried) {
   Launch("kiosk-shell.so", {"SDL_FRAMEBUFFER_ACCELERATION=0"});
   if (IsSkipped()) return;
-  const auto status = game_.WaitExit(10s);
-  ASSERT_TRUE(status) << "the program did not end";
-  EXPECT_EQ(*status, 1);
-  EXPECT_EQ(ReadFile(work_ / "stderr"),
+  ExpectEnd(game_, 1, work_ / "stderr",
             "taverin: cannot draw in the window (SDL's wayland driver gave the window no "
-            "surface); to run without a window use: taverin --headless SCRIPT\n");
+            "surface); to run without a window use: taverin --headless SCRIPT\n",
+            "the program did not end", 10s);
 }
 
 }  // namespace

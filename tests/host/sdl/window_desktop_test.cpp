@@ -92,11 +92,9 @@ class WindowDesktop : public ::testing::Test {
   }
 
   // The program ended with status 1 and said `line` alone on standard error.
-  void ExpectEndWithLine(const std::string& line) {
-    const auto status = game_.WaitExit(5s);
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(ReadFile(work_ / "stderr"), line + "\n");
+  void ExpectEndWithLine(const std::string& line,
+                         const std::string& unended = "the program did not end") {
+    ExpectEnd(game_, 1, work_ / "stderr", line + "\n", unended);
   }
 
   // Keeps a picture of the window in the test's folder, for a failure.
@@ -131,10 +129,7 @@ class WindowDesktop : public ::testing::Test {
   void ExpectQuitCleanly() {
     session_->Focus(window_);
     session_->Tap("q");
-    const auto status = game_.WaitExit(5s);
-    ASSERT_TRUE(status) << "q did not end the program";
-    EXPECT_EQ(*status, 0);
-    EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+    ExpectEnd(game_, 0, work_ / "stderr", "", "q did not end the program");
   }
 
   // Removed after the test, kept after a failure; the session and taverin end before it.
@@ -287,9 +282,7 @@ TEST_F(WindowDesktop, TheTitleTellsOfAScreenshotForTwoSeconds) {
             "taverin: screenshot saved to " + pictures[0].string() + "\n");
   StartPlay();
   session_->Tap("q");
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "q did not end the program";
-  EXPECT_EQ(*status, 0);
+  ExpectEnd(game_, 0, work_ / "stderr", std::nullopt, "q did not end the program");
 }
 
 TEST_F(WindowDesktop, AWindowDestroyedByAnotherProgramEndsItWithStatus1AndALine) {
@@ -314,12 +307,10 @@ TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillServer();
-  const auto status = game_.WaitExit(5s);
-  ASSERT_TRUE(status) << "the program did not end without its X server";
-  EXPECT_EQ(*status, 1);
   // One line of the program's says which connection broke, without Xlib's.
-  EXPECT_EQ(ReadFile(work_ / "stderr"),
-            "taverin: the connection to the X server " + session_->display_name() + " was lost\n");
+  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
+                        " was lost",
+                    "the program did not end without its X server");
 }
 
 TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
@@ -329,10 +320,8 @@ TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
     StartPlay();
     ASSERT_TRUE(ShowsTheNewBoard());
     game_.Signal(signal);
-    const auto status = game_.WaitExit(2s);
-    ASSERT_TRUE(status) << "the signal did not end the program";
-    EXPECT_EQ(*status, 128 + signal);
-    EXPECT_EQ(ReadFile(work_ / "stderr"), "");
+    ASSERT_NO_FATAL_FAILURE(ExpectEnd(game_, 128 + signal, work_ / "stderr", "",
+                                      "the signal did not end the program", 2s));
   }
 }
 
@@ -345,13 +334,11 @@ TEST(WindowDrivers, ThatDrawNowhereAreRefusedAsNoDisplay) {
     ASSERT_TRUE(game.Start({TAVERIN_BINARY}, {"SDL_VIDEODRIVER=" + driver, "DISPLAY=",
                                               "WAYLAND_DISPLAY="},
                            fs::path(work.path()) / "stdout", -1, fs::path(work.path()) / "stderr"));
-    const auto status = game.WaitExit(5s);
-    ASSERT_TRUE(status) << "the program did not end";
-    EXPECT_EQ(*status, 1);
-    EXPECT_EQ(ReadFile(fs::path(work.path()) / "stderr"),
-              "taverin: no display to open a window on (SDL's " + driver +
-                  " driver draws nowhere); to run without a window use: taverin --headless "
-                  "SCRIPT\n");
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectEnd(game, 1, fs::path(work.path()) / "stderr",
+                  "taverin: no display to open a window on (SDL's " + driver +
+                      " driver draws nowhere); to run without a window use: taverin --headless "
+                      "SCRIPT\n"));
   }
 }
 

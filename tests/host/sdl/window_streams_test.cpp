@@ -83,9 +83,8 @@ TEST_P(WindowStreams, AScreenshotAndThenQEndTheProgram) {
   }
   EXPECT_EQ(Screenshots(work_ / "home").size(), 1u);
   session.Tap("q");
-  const auto status = game.WaitExit(5s);
-  ASSERT_TRUE(status) << "q did not end the program";
-  EXPECT_EQ(*status, 0);
+  // Standard error may be closed: only the end and its status.
+  ExpectEnd(game, 0, work_ / "stderr", std::nullopt, "q did not end the program");
 }
 
 INSTANTIATE_TEST_SUITE_P(, WindowStreams,

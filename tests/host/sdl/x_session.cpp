@@ -1,4 +1,8 @@
 // An X server of a test's own and the taverin window on it.
+
+// gtest comes before Xlib, whose macros (None, Bool) name things of gtest's.
+#include <gtest/gtest.h>
+
 #include "x_session.h"
 
 #include <X11/XKBlib.h>
@@ -18,6 +22,18 @@ namespace taverin::testing {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+
+void ExpectEnd(Child& program, int status, const fs::path& error_log,
+               const std::optional<std::string>& error, const std::string& unended,
+               std::chrono::milliseconds limit, const char* caller_file, int caller_line) {
+  const ::testing::ScopedTrace trace(caller_file, caller_line, "the end checked here");
+  const auto ended = program.WaitExit(limit);
+  ASSERT_TRUE(ended) << unended;
+  EXPECT_EQ(*ended, status);
+  if (error) {
+    EXPECT_EQ(ReadFile(error_log), *error);
+  }
+}
 
 XSession::XSession(const fs::path& work, WindowManager manager) {
   if (!StartServer(work)) return;

@@ -1,6 +1,7 @@
 // An X server of a test's own (Xvfb, with a window manager when one is asked for), a
 // client connection to it, and the real taverin's window on it: found, focused, typed
-// at with XTest, resized, minimised, closed as a window manager closes it.
+// at with XTest, resized, minimised, closed as a window manager closes it; and the end
+// of a run checked.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -22,6 +23,15 @@ struct Colour {
   int red = 0, green = 0, blue = 0;
   friend bool operator==(const Colour&, const Colour&) = default;
 };
+
+// Waits up to `limit` for `program` to end (failing with `unended` if it does not), and
+// expects it ended with `status` having written `error` to its standard error (kept in
+// `error_log`); no `error`, no look at the log. A failure names the caller's line.
+void ExpectEnd(Child& program, int status, const std::filesystem::path& error_log,
+               const std::optional<std::string>& error,
+               const std::string& unended = "the program did not end",
+               std::chrono::milliseconds limit = std::chrono::seconds(5),
+               const char* caller_file = __builtin_FILE(), int caller_line = __builtin_LINE());
 
 class XSession {
  public:
