@@ -24,18 +24,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr Colour kGrey{170, 170, 170};
-constexpr Colour kBlue{85, 85, 255};
-constexpr Colour kRed{255, 85, 85};
-
 constexpr int kOutputWidth = 1280;
 constexpr int kOutputHeight = 1024;
 constexpr const char* kSocket = "taverin-test";
-
-// The centre of the disc of square (column, row), and the turn indicator.
-constexpr int DiscX(int column) { return 20 * column + 5; }
-constexpr int DiscY(int row) { return 16 * row + 7; }
-constexpr int kIndicatorX = 275, kIndicatorY = 30;
 
 class WaylandWindow : public ::testing::Test {
  protected:
@@ -90,12 +81,8 @@ class WaylandWindow : public ::testing::Test {
   // window.
   std::optional<Colour> ColourAt(int x, int y) {
     const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
-    const host::PixelRect& r = presentation->picture;
-    const std::vector<unsigned char> rgb = session_->Pixels(output_, kOutputWidth, kOutputHeight);
-    if (rgb.empty()) return std::nullopt;
-    const std::size_t at = (static_cast<std::size_t>(r.y + (2 * y + 1) * r.height / 400) * kOutputWidth +
-                            r.x + (2 * x + 1) * r.width / 640) * 3;
-    return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
+    return XSession::ColourIn(session_->Pixels(output_, kOutputWidth, kOutputHeight), kOutputWidth,
+                              OutputPixelOf(presentation->picture, x, y));
   }
 
   // Whether the output shows `expected` at every probe within 10 s; else says what it
@@ -127,7 +114,7 @@ class WaylandWindow : public ::testing::Test {
     do {
       const std::vector<unsigned char> rgb = session_->Pixels(output_, kOutputWidth, kOutputHeight);
       for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        if (rgb[i] == 170 && rgb[i + 1] == 170 && rgb[i + 2] == 170) return true;
+        if (Colour{rgb[i], rgb[i + 1], rgb[i + 2]} == kGrey) return true;
       }
       std::this_thread::sleep_for(50ms);
     } while (Clock::now() < deadline);
@@ -172,9 +159,7 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
       << "the board did not show";
   // A click on column 6, row 4 walks the cursor there and places Blue's disc.
   const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
-  const host::PixelRect& r = presentation->picture;
-  const int click_x = r.x + (2 * DiscX(6) + 1) * r.width / 640;
-  const int click_y = r.y + (2 * DiscY(4) + 1) * r.height / 400;
+  const auto [click_x, click_y] = OutputPixelOf(presentation->picture, DiscX(6), DiscY(4));
   // Weston's X11 backend moves its pointer by the X pointer's motions from where it
   // took it to be (its top left corner at first): through that corner, the two agree.
   session_->MovePointer(output_, 0, 0);

@@ -28,14 +28,9 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-
-constexpr Colour kEmptySquare{170, 170, 170};
-constexpr Colour kBlue{85, 85, 255};
-
-// The board pixels the checks look at: the centre of square (1, 1), empty at the start,
-// and the turn indicator, Blue before the first move.
-constexpr int kSquareX = 25, kSquareY = 23;
-constexpr int kIndicatorX = 275, kIndicatorY = 30;
+// The board pixels the checks look at: the centre of square (1, 1), empty (kGrey) at the
+// start, and the turn indicator, Blue before the first move.
+constexpr int kSquareX = DiscX(1), kSquareY = DiscY(1);
 
 class WindowDesktop : public ::testing::Test {
  protected:
@@ -65,13 +60,11 @@ class WindowDesktop : public ::testing::Test {
   }
 
   // The pixel of a window of `shape` at the centre of picture pixel (board_x, board_y).
-  static std::optional<std::pair<int, int>> WindowPixel(const XSession::Shape& shape, int board_x,
-                                                        int board_y) {
+  static std::optional<OutputPixel> WindowPixel(const XSession::Shape& shape, int board_x,
+                                                int board_y) {
     const auto presentation = host::PresentationFor(shape.width, shape.height);
     if (!shape.viewable || !presentation) return std::nullopt;
-    const host::PixelRect& r = presentation->picture;
-    return std::pair{r.x + (2 * board_x + 1) * r.width / (2 * 320),
-                     r.y + (2 * board_y + 1) * r.height / (2 * 200)};
+    return OutputPixelOf(presentation->picture, board_x, board_y);
   }
 
   // The window's size is asked once: the pixel and the pixels read are of the same
@@ -80,10 +73,8 @@ class WindowDesktop : public ::testing::Test {
     const XSession::Shape shape = session_->ShapeOf(window_);
     const auto pixel = WindowPixel(shape, board_x, board_y);
     if (!pixel) return std::nullopt;
-    const std::vector<unsigned char> rgb = session_->Pixels(window_, shape.width, shape.height);
-    const std::size_t at = (static_cast<std::size_t>(pixel->second) * shape.width + pixel->first) * 3;
-    if (at + 2 >= rgb.size()) return std::nullopt;
-    return Colour{rgb[at], rgb[at + 1], rgb[at + 2]};
+    return XSession::ColourIn(session_->Pixels(window_, shape.width, shape.height), shape.width,
+                              *pixel);
   }
 
   std::vector<unsigned char> WindowPixels() {
@@ -110,7 +101,7 @@ class WindowDesktop : public ::testing::Test {
     SCOPED_TRACE("files in " + work_.string());
     const auto deadline = Clock::now() + 5s;
     do {
-      if (BoardColour(kSquareX, kSquareY) == kEmptySquare &&
+      if (BoardColour(kSquareX, kSquareY) == kGrey &&
           BoardColour(kIndicatorX, kIndicatorY) == kBlue) {
         return true;
       }
@@ -210,7 +201,7 @@ TEST_F(WindowDesktop, SurvivesAltEnterPressedFastManyTimes) {
   std::this_thread::sleep_for(500ms);
   EXPECT_TRUE(ShowsTheNewBoard());
   // Alt+Enter never reached the game as Enter: the board has no disc more.
-  EXPECT_EQ(BoardColour(kSquareX, kSquareY), kEmptySquare);
+  EXPECT_EQ(BoardColour(kSquareX, kSquareY), kGrey);
   ExpectQuitCleanly();
 }
 
@@ -245,7 +236,7 @@ TEST_F(WindowDesktop, AClickWhereNothingIsDoesNotCutAPauseShort) {
   ASSERT_NE(occupied, before) << "OCCUPIED! did not show";
   const auto nowhere = WindowPixel(session_->ShapeOf(window_), 300, 190);
   ASSERT_TRUE(nowhere);
-  session_->Click(window_, nowhere->first, nowhere->second);
+  session_->Click(window_, nowhere->x, nowhere->y);
   std::this_thread::sleep_for(400ms);
   EXPECT_EQ(WindowPixels(), occupied) << "the click ended the pause";
   // The pause ends in its time, the message taken away.

@@ -23,6 +23,7 @@
 #include "host/common/presentation.h"
 #include "support/child.h"
 #include "support/files.h"
+#include "board_pixels.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -34,17 +35,17 @@ using namespace std::chrono_literals;
 constexpr const char* kTaverin = TAVERIN_BINARY;
 
 using taverin::testing::Child;
+using taverin::testing::Colour;
+using taverin::testing::DiscX;
+using taverin::testing::DiscY;
 using taverin::testing::FindTool;
+using taverin::testing::kBlue;
+using taverin::testing::kGrey;
+using taverin::testing::kIndicatorX;
+using taverin::testing::kIndicatorY;
+using taverin::testing::kRed;
+using taverin::testing::OutputPixelOf;
 using taverin::testing::ReadFile;
-
-struct Rgb8 {
-  int red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb8&, const Rgb8&) = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb8& c) {
-  return out << "(" << c.red << "," << c.green << "," << c.blue << ")";
-}
 
 // A screenshot in the X window dump format of xwd (ZPixmap, true or direct colour).
 class WindowDump {
@@ -95,7 +96,7 @@ class WindowDump {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  Rgb8 At(int x, int y) const {
+  Colour At(int x, int y) const {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes_.data()) + offset_ +
                     std::size_t{bytes_per_line_} * y + std::size_t{bytes_per_pixel_} * x;
     std::uint32_t value = 0;
@@ -111,7 +112,7 @@ class WindowDump {
       }
       return static_cast<int>((value >> shift) & mask);
     };
-    Rgb8 colour{channel(masks_[0]), channel(masks_[1]), channel(masks_[2])};
+    Colour colour{channel(masks_[0]), channel(masks_[1]), channel(masks_[2])};
     if (!map_.empty()) {
       const auto level = [this](int index, int part) {
         return index < static_cast<int>(map_.size()) ? map_[static_cast<std::size_t>(index)][part] : 0;
@@ -134,21 +135,12 @@ class WindowDump {
   std::vector<std::array<int, 3>> map_;
 };
 
-// The colours of the VGA palette the board uses, as the window shows them.
-constexpr Rgb8 kGrey{170, 170, 170};  // 7, an empty square
-constexpr Rgb8 kBlue{85, 85, 255};    // 9
-constexpr Rgb8 kRed{255, 85, 85};     // 12
-
 struct Probe {
   const char* what;
   int x;  // board pixel
   int y;
-  Rgb8 colour;
+  Colour colour;
 };
-
-// The disc centre of square (column, row).
-constexpr int DiscX(int column) { return 20 * column + 5; }
-constexpr int DiscY(int row) { return 16 * row + 7; }
 
 class WindowEndToEnd : public ::testing::Test {
  protected:
@@ -263,14 +255,13 @@ TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
       {"1,1 empty", DiscX(1), DiscY(1), kGrey},
       {"10,10 empty", DiscX(10), DiscY(10), kGrey},
       {"6,4 empty", DiscX(6), DiscY(4), kGrey},
-      {"the turn indicator: Blue to move", 275, 30, kBlue},
+      {"the turn indicator: Blue to move", kIndicatorX, kIndicatorY, kBlue},
   };
   const auto presentation = PresentationFor(width, height);
   ASSERT_TRUE(presentation);
-  const PixelRect& r = presentation->picture;
   const auto window_pixel = [&](int board_x, int board_y) {
-    return std::pair{x + r.x + (2 * board_x + 1) * r.width / (2 * 320),
-                     y + r.y + (2 * board_y + 1) * r.height / (2 * 200)};
+    const auto at = OutputPixelOf(presentation->picture, board_x, board_y);
+    return std::pair{x + at.x, y + at.y};
   };
 
   // The keys take a moment to pass through: look until the board shows the position.
@@ -284,7 +275,7 @@ TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
       for (const Probe& probe : expected) {
         const auto [px, py] = window_pixel(probe.x, probe.y);
         if (px >= dump->Width() || py >= dump->Height()) return std::string("outside the screen");
-        const Rgb8 seen = dump->At(px, py);
+        const Colour seen = dump->At(px, py);
         if (!(seen == probe.colour)) {
           std::stringstream text;
           text << probe.what << ": expected " << probe.colour << " at " << px << "," << py
@@ -313,7 +304,7 @@ TEST_F(WindowEndToEnd, PlaysATwoPlayerGameAndQuits) {
   const Probe after_click[] = {
       {"6,4 Blue's move by the click", DiscX(6), DiscY(4), kBlue},
       {"6,5 flipped by the click", DiscX(6), DiscY(5), kBlue},
-      {"the turn indicator: Red to move", 275, 30, kRed},
+      {"the turn indicator: Red to move", kIndicatorX, kIndicatorY, kRed},
   };
   EXPECT_EQ(look(after_click), "");
 

@@ -300,6 +300,15 @@ std::vector<unsigned char> XSession::Pixels(Window window, int width, int height
   return rgb;
 }
 
+std::optional<Colour> XSession::ColourIn(const std::vector<unsigned char>& rgb, int width,
+                                         OutputPixel at) {
+  if (at.x < 0 || at.x >= width || at.y < 0) return std::nullopt;
+  const std::size_t i = (static_cast<std::size_t>(at.y) * static_cast<std::size_t>(width) +
+                         static_cast<std::size_t>(at.x)) * 3;
+  if (i + 2 >= rgb.size()) return std::nullopt;
+  return Colour{rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
 void XSession::Sync() { XSync(display_, False); }
 
 void XSession::KillClient(Window window) {

@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "board_pixels.h"
 #include "support/child.h"
 
 namespace taverin::testing {
 
 enum class WindowManager { kNone, kOpenbox };
-
-// A pixel's colour as the tests read it from the screen: 8-bit red, green and blue.
-struct Colour {
-  int red = 0, green = 0, blue = 0;
-  friend bool operator==(const Colour&, const Colour&) = default;
-};
 
 // Waits up to `limit` for `program` to end (failing with `unended` if it does not), and
 // expects it ended with `status` having written `error` to its standard error (kept in
@@ -93,6 +88,10 @@ class XSession {
   // The window's pixels now, 8-bit red, green and blue each, row by row; empty when it
   // cannot be read (as while it is minimised).
   std::vector<unsigned char> Pixels(Window window, int width, int height);
+  // The colour at `at` of `rgb`, the pixels of a window `width` wide as Pixels reads
+  // them; empty outside them.
+  static std::optional<Colour> ColourIn(const std::vector<unsigned char>& rgb, int width,
+                                        OutputPixel at);
   // Waits until the server has taken every request sent so far.
   void Sync();
   // Has the server close the connection of the client that made the window (xkill).
