@@ -121,22 +121,10 @@ class WaylandWindow : public ::testing::Test {
     return false;
   }
 
-  void StartPlay() {
-    session_->Tap("2");
-    std::this_thread::sleep_for(50ms);
-    session_->Tap("2");
-  }
-
   // q in play ends the program with status 0, and nothing was said on standard error.
   void ExpectQuitCleanly() {
     session_->Tap("q");
     ExpectEnd(game_, 0, work_ / "stderr", "", "q did not end the program");
-  }
-
-  void AltWith(const std::string& key) {
-    session_->Press("Alt_L");
-    session_->Tap(key);
-    session_->Release("Alt_L");
   }
 
   TempDir work_dir_{"taverin-wayland-" +
@@ -153,7 +141,7 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
   Launch("kiosk-shell.so");
   if (IsSkipped()) return;
   ASSERT_TRUE(ShowsThePrompt()) << ReadFile(work_ / "stderr");
-  StartPlay();
+  session_->StartPlay();
   EXPECT_TRUE(Shows({{{DiscX(5), DiscY(5)}, kBlue}, {{DiscX(6), DiscY(5)}, kRed},
                      {{DiscX(1), DiscY(1)}, kGrey}, {{kIndicatorX, kIndicatorY}, kBlue}}))
       << "the board did not show";
@@ -172,7 +160,7 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
   EXPECT_TRUE(Shows({{{DiscX(6), DiscY(4)}, kBlue}, {{DiscX(6), DiscY(5)}, kBlue},
                      {{kIndicatorX, kIndicatorY}, kRed}}))
       << "the click did not play";
-  AltWith("s");
+  session_->TapWith("Alt_L", "s");
   const auto deadline = Clock::now() + 5s;
   while (fs::is_empty(work_ / "pictures") && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
   session_->Tap("q");
@@ -189,9 +177,9 @@ TEST_F(WaylandWindow, FullScreenAndBackAgainKeepsPlaying) {
   Launch("desktop-shell.so");
   if (IsSkipped()) return;
   std::this_thread::sleep_for(1s);
-  StartPlay();
+  session_->StartPlay();
   for (int i = 0; i < 4; ++i) {
-    AltWith("Return");
+    session_->TapWith("Alt_L", "Return");
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(game_.WaitExit(0ms)) << "the program ended: " << ReadFile(work_ / "stderr");
   }
@@ -233,13 +221,13 @@ TEST_F(WaylandWindow, MaximisedFullScreenAndBackAgainKeepsPlayingMaximised) {
   ASSERT_TRUE(maximised()) << "weston did not maximise the window";
   // At the video prompt the cursor's blink draws frames while full screen.
   for (int i = 0; i < 2; ++i) {
-    AltWith("Return");
+    session_->TapWith("Alt_L", "Return");
     std::this_thread::sleep_for(500ms);
     ASSERT_FALSE(game_.WaitExit(0ms)) << "the program ended: " << ReadFile(work_ / "stderr")
                                       << ReadFile(work_ / "weston.log");
   }
   EXPECT_TRUE(maximised()) << "the window did not come back maximised";
-  StartPlay();
+  session_->StartPlay();
   ExpectQuitCleanly();
 }
 

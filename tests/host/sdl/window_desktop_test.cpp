@@ -52,13 +52,6 @@ class WindowDesktop : public ::testing::Test {
     session_->Focus(window_);
   }
 
-  // VGA, two players: the board, Blue to move.
-  void StartPlay() {
-    session_->Tap("2");
-    std::this_thread::sleep_for(50ms);
-    session_->Tap("2");
-  }
-
   // The pixel of a window of `shape` at the centre of picture pixel (board_x, board_y).
   static std::optional<OutputPixel> WindowPixel(const XSession::Shape& shape, int board_x,
                                                 int board_y) {
@@ -134,7 +127,7 @@ class WindowDesktop : public ::testing::Test {
 
 TEST_F(WindowDesktop, SurvivesAStormOfResizesAndShowsThePictureInTheLastSize) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   for (int i = 0; i < 300; ++i) {
     session_->Resize(window_, 320 + i * 37 % 900, 240 + i * 53 % 760);
   }
@@ -149,7 +142,7 @@ TEST_F(WindowDesktop, SurvivesAStormOfResizesAndShowsThePictureInTheLastSize) {
 
 TEST_F(WindowDesktop, SurvivesMinimiseAndRestore) {
   Launch(WindowManager::kOpenbox);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   for (int round = 0; round < 3; ++round) {
     session_->Minimise(window_);
@@ -167,7 +160,7 @@ TEST_F(WindowDesktop, SurvivesMinimiseAndRestore) {
 
 TEST_F(WindowDesktop, AKeyHeldWhenTheFocusGoesDoesNotGoOnRepeating) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   const XSession::Shape shape = session_->ShapeOf(window_);
   session_->Press("Down");  // the cursor box goes one row down, before any repeat
@@ -192,7 +185,7 @@ TEST_F(WindowDesktop, AKeyHeldWhenTheFocusGoesDoesNotGoOnRepeating) {
 
 TEST_F(WindowDesktop, SurvivesAltEnterPressedFastManyTimes) {
   Launch(WindowManager::kOpenbox);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->Press("Alt_L");
   for (int i = 0; i < 40; ++i) session_->Tap("Return");  // an even count: windowed again
@@ -207,12 +200,10 @@ TEST_F(WindowDesktop, SurvivesAltEnterPressedFastManyTimes) {
 
 TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerKeepsThePictureFittingTheWindow) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   for (int round = 0; round < 2; ++round) {
-    session_->Press("Alt_L");
-    session_->Tap("Return");
-    session_->Release("Alt_L");
+    session_->TapWith("Alt_L", "Return");
     session_->Sync();
     std::this_thread::sleep_for(300ms);
     const XSession::Shape shape = session_->ShapeOf(window_);
@@ -225,7 +216,7 @@ TEST_F(WindowDesktop, AltEnterWithoutAWindowManagerKeepsThePictureFittingTheWind
 
 TEST_F(WindowDesktop, AClickWhereNothingIsDoesNotCutAPauseShort) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   // The cursor stands on square (5, 5), which holds a disc from the start: "OCCUPIED!"
   // stands for a second.
@@ -249,9 +240,7 @@ TEST_F(WindowDesktop, TheTitleTellsOfAScreenshotForTwoSeconds) {
   fs::create_directories(work_ / "pictures");
   Launch(WindowManager::kNone, {"XDG_PICTURES_DIR=" + (work_ / "pictures").string(),
                                 "XDG_CONFIG_HOME=" + (work_ / "no-config").string()});
-  session_->Press("Alt_L");
-  session_->Tap("s");
-  session_->Release("Alt_L");
+  session_->TapWith("Alt_L", "s");
   std::string title;
   const auto deadline = Clock::now() + 2s;
   while ((title = session_->Title(window_)) == "TAVERIN" && Clock::now() < deadline) {
@@ -271,14 +260,14 @@ TEST_F(WindowDesktop, TheTitleTellsOfAScreenshotForTwoSeconds) {
   // The line on standard error stays.
   EXPECT_EQ(ReadFile(work_ / "stderr"),
             "taverin: screenshot saved to " + pictures[0].string() + "\n");
-  StartPlay();
+  session_->StartPlay();
   session_->Tap("q");
   ExpectEnd(game_, 0, work_ / "stderr", std::nullopt, "q did not end the program");
 }
 
 TEST_F(WindowDesktop, AWindowDestroyedByAnotherProgramEndsItWithStatus1AndALine) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->Destroy(window_);
   ExpectEndWithLine("taverin: the window was destroyed by another program");
@@ -286,7 +275,7 @@ TEST_F(WindowDesktop, AWindowDestroyedByAnotherProgramEndsItWithStatus1AndALine)
 
 TEST_F(WindowDesktop, ItsConnectionKilledEndsItWithStatus1AndALine) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillClient(window_);
   ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
@@ -295,7 +284,7 @@ TEST_F(WindowDesktop, ItsConnectionKilledEndsItWithStatus1AndALine) {
 
 TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   Launch(WindowManager::kNone);
-  StartPlay();
+  session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillServer();
   // One line of the program's says which connection broke, without Xlib's.
@@ -308,7 +297,7 @@ TEST_F(WindowDesktop, SigintAndSigtermEndItAtOnceAndSilently) {
   for (const int signal : {SIGINT, SIGTERM}) {
     SCOPED_TRACE(signal == SIGINT ? "SIGINT" : "SIGTERM");
     Launch(WindowManager::kNone);
-    StartPlay();
+    session_->StartPlay();
     ASSERT_TRUE(ShowsTheNewBoard());
     game_.Signal(signal);
     ASSERT_NO_FATAL_FAILURE(ExpectEnd(game_, 128 + signal, work_ / "stderr", "",

@@ -69,14 +69,9 @@ TEST_P(WindowStreams, AScreenshotAndThenQEndTheProgram) {
   const auto window = session.FindTaverin(10s);
   ASSERT_TRUE(window) << "the window was not mapped";
   session.Focus(*window);
-  // VGA, two players: in play, where q ends the program.
-  for (const char* key : {"2", "2"}) {
-    session.Tap(key);
-    std::this_thread::sleep_for(30ms);
-  }
-  session.Press("Alt_L");
-  session.Tap("s");
-  session.Release("Alt_L");
+  // In play, where q ends the program.
+  session.StartPlay();
+  session.TapWith("Alt_L", "s");
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (Screenshots(work_ / "home").empty() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(10ms);

@@ -176,6 +176,13 @@ void XSession::Release(const std::string& key) {
   XFlush(display_);
 }
 
+void XSession::StartPlay() {
+  Tap("2");
+  // The screen changes its mode between the two prompts.
+  std::this_thread::sleep_for(50ms);
+  Tap("2");
+}
+
 int XSession::TypeCharacter(char c) {
   // The keys of the main block are Linux's numbers 1 to 57; a keyboard of 105 keys has
   // one more beside the left Shift (86), which the US layout gives '<' and '>' too.

@@ -61,6 +61,15 @@ class XSession {
     Press(key);
     Release(key);
   }
+  // Taps `key` with `modifier` held: TapWith("Alt_L", "Return").
+  void TapWith(const std::string& modifier, const std::string& key) {
+    Press(modifier);
+    Tap(key);
+    Release(modifier);
+  }
+  // Answers the game's first two prompts at the focused window with VGA and two
+  // players: the board, Blue to move.
+  void StartPlay();
   // Types the printable character `c` (32 to 126) with the key of the keyboard's main
   // block that gives it, holding Shift where that key gives it shifted, and returns the
   // key's number as Linux counts keys (the X key code less 8): for the main block, the
