@@ -18,6 +18,7 @@
 #include "host/keyboard.h"
 #include "support/files.h"
 #include "support/key_press_text.h"
+#include "support/key_tokens.h"
 #include "support/test_display.h"
 #include "window_module.h"
 
@@ -54,17 +55,17 @@ const std::map<std::string_view, std::vector<std::string>> kKeysymsOfNamedKeys =
 // PC keyboard names, each from every key of the keyboard that presses it.
 std::vector<TypedKey> KeysOfEveryToken() {
   std::vector<TypedKey> keys;
-  for (int c = 33; c <= 126; ++c) {
-    if (c != '#') keys.push_back({std::string(1, static_cast<char>(c)), ""});
-  }
-  keys.push_back({"Hash", ""});
-  for (const host::keyboard::NamedKey& named : host::keyboard::kNamedKeys) {
-    const std::string name(named.name);
-    if (named.key >= host::keyboard::Key::kF1) {
+  for (const KeyToken& token : KeyTokens()) {
+    const std::string& name = token.text;
+    if (token.named == nullptr) {
+      keys.push_back({name, ""});
+      continue;
+    }
+    if (token.named->key >= host::keyboard::Key::kF1) {
       keys.push_back({name, name});
       continue;
     }
-    const auto keysyms = kKeysymsOfNamedKeys.find(named.name);
+    const auto keysyms = kKeysymsOfNamedKeys.find(token.named->name);
     if (keysyms == kKeysymsOfNamedKeys.end()) {
       ADD_FAILURE() << "no key of the X server's keyboard given for " << name;
       continue;

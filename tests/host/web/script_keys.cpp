@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/headless/script.h"
-#include "host/keyboard.h"
+#include "support/key_tokens.h"
 
 namespace {
 
@@ -21,10 +21,6 @@ void Print(const std::string& token) {
 }  // namespace
 
 int main() {
-  for (int c = 33; c <= 126; ++c) {
-    if (c != '#') Print(std::string(1, static_cast<char>(c)));
-  }
-  Print("Hash");
-  for (const auto& named : taverin::host::keyboard::kNamedKeys) Print(std::string(named.name));
+  for (const auto& token : taverin::testing::KeyTokens()) Print(token.text);
   return std::ferror(stdout) ? 1 : 0;
 }
