@@ -1,7 +1,6 @@
 // Measures the window from outside, as an X client: start to mapped window, key press
 // to damage (XTest and Damage), CPU while the program waits for a key, and memory; or
 // the same of the program as a client of a compositor nested in the X server.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -27,6 +26,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/x_window_title.h"
 
 extern char** environ;
 
@@ -273,28 +274,9 @@ class Probe {
     return true;
   }
 
-  // Whether the window has the title looked for, as WM_NAME or as UTF-8 (_NET_WM_NAME,
-  // which weston sets alone).
+  // Whether the window has the title looked for.
   bool IsTaverin(Window window) {
-    char* name = nullptr;
-    if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-      const bool match = title_ == name;
-      XFree(name);
-      return match;
-    }
-    Atom type = None;
-    int format = 0;
-    unsigned long items = 0, left = 0;
-    unsigned char* bytes = nullptr;
-    bool match = false;
-    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 256,
-                           False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
-                           &items, &left, &bytes) == Success &&
-        bytes != nullptr) {
-      match = format == 8 && title_ == std::string(reinterpret_cast<char*>(bytes), items);
-      XFree(bytes);
-    }
-    return match;
+    return taverin::testing::WindowTitle(display_, window) == title_;
   }
 
   std::string program_;

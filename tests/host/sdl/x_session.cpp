@@ -6,7 +6,6 @@
 #include "x_session.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "support/files.h"
+#include "support/x_window_title.h"
 
 namespace taverin::testing {
 
@@ -229,29 +229,7 @@ void XSession::Click(Window window, int x, int y) {
   XFlush(display_);
 }
 
-std::string XSession::Title(Window window) {
-  // The name as a text property (WM_NAME), else as UTF-8 (_NET_WM_NAME, which some
-  // programs set alone).
-  char* name = nullptr;
-  std::string title;
-  if (XFetchName(display_, window, &name) != 0 && name != nullptr) {
-    title = name;
-    XFree(name);
-    return title;
-  }
-  Atom type = None;
-  int format = 0;
-  unsigned long items = 0, left = 0;
-  unsigned char* bytes = nullptr;
-  if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False), 0, 1024,
-                         False, XInternAtom(display_, "UTF8_STRING", False), &type, &format,
-                         &items, &left, &bytes) == Success &&
-      bytes != nullptr) {
-    if (format == 8) title.assign(reinterpret_cast<char*>(bytes), items);
-    XFree(bytes);
-  }
-  return title;
-}
+std::string XSession::Title(Window window) { return WindowTitle(display_, window); }
 
 void XSession::Resize(Window window, int width, int height) {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
