@@ -7,10 +7,7 @@
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/select.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,15 +18,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/child.h"
 #include "support/x_window_title.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,12 +48,15 @@ double Median(std::vector<double> values) {
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// One run of taverin with its window.
+// One run of taverin with its window; the program is killed if it still runs when the
+// run is dropped.
 struct Run {
-  pid_t pid = -1;
+  std::unique_ptr<taverin::testing::Child> program = std::make_unique<taverin::testing::Child>();
   Window window = 0;
   Clock::time_point started;
   Clock::time_point mapped;
+
+  pid_t pid() const { return program->pid(); }
 };
 
 class Probe {
@@ -112,30 +112,14 @@ class Probe {
 
   Run Spawn() {
     Drain();
+    taverin::testing::Command command;
+    command.argv = {program_};
+    command.argv.insert(command.argv.end(), arguments_.begin(), arguments_.end());
     // The extra NAME=VALUE words replace the variables of their names.
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string entry = *e;
-      const std::string name = entry.substr(0, entry.find('='));
-      const bool replaced = std::any_of(environment_.begin(), environment_.end(),
-                                        [&](const std::string& extra) { return extra.rfind(name + "=", 0) == 0; });
-      if (!replaced) env_strings.push_back(entry);
-    }
-    for (const auto& extra : environment_) env_strings.push_back(extra);
-    std::vector<char*> env;
-    for (auto& e : env_strings) env.push_back(e.data());
-    env.push_back(nullptr);
-    std::vector<std::string> words{program_};
-    words.insert(words.end(), arguments_.begin(), arguments_.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    const std::string& path = program_;
+    command.environment = environment_;
     Run run;
     run.started = Clock::now();
-    if (posix_spawn(&run.pid, path.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
-      Die("cannot start " + program_);
-    }
+    if (!run.program->Start(command)) Die("cannot start " + program_);
     return run;
   }
 
@@ -181,26 +165,13 @@ class Probe {
 
   // The exit status, or -1 if the program still runs after `limit` (then it is stopped
   // when `stop`).
-  int Wait(Run& run, Clock::duration limit, bool stop = true) {
-    const auto deadline = Clock::now() + limit;
-    while (Clock::now() < deadline) {
-      int status = 0;
-      if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
-        run.pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(5ms);
-    }
+  int Wait(Run& run, std::chrono::milliseconds limit, bool stop = true) {
+    if (const auto status = run.program->WaitExit(limit)) return *status;
     if (stop) Stop(run);
     return -1;
   }
 
-  void Stop(Run& run) {
-    if (run.pid <= 0) return;
-    kill(run.pid, SIGKILL);
-    waitpid(run.pid, nullptr, 0);
-    run.pid = -1;
-  }
+  void Stop(Run& run) { run.program->Kill(); }
 
   void Focus(Run& run) {
     Refind(run);
@@ -464,8 +435,8 @@ int UnderCompositor(const std::string& program, const std::string& output_title)
   Run run = probe.StartInCompositor();
   probe.Focus(run);
   std::this_thread::sleep_for(1500ms);
-  const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
-  const double prompt_cpu = CpuPercentOver(run.pid, 10s);
+  const double prompt_rss = StatusMegabytes(run.pid(), "VmRSS");
+  const double prompt_cpu = CpuPercentOver(run.pid(), 10s);
   std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 10 s\n",
               prompt_cpu);
   probe.Tap(XK_2);
@@ -473,13 +444,13 @@ int UnderCompositor(const std::string& program, const std::string& output_title)
   probe.Tap(XK_2);
   std::this_thread::sleep_for(500ms);
   std::printf("CPU waiting in the play loop: %.3f%% of one core over 5 s\n",
-              CpuPercentOver(run.pid, 5s));
+              CpuPercentOver(run.pid(), 5s));
   const std::vector<double> latencies = probe.KeyToDamage(run, 20);
   std::printf("key press to damage of the compositor's output: median %.3f ms (min %.3f, max %.3f, of %zu)\n",
               Median(latencies), *std::min_element(latencies.begin(), latencies.end()),
               *std::max_element(latencies.begin(), latencies.end()), latencies.size());
   std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: at most 20)\n",
-              prompt_rss, StatusMegabytes(run.pid, "VmRSS"), StatusMegabytes(run.pid, "VmHWM"));
+              prompt_rss, StatusMegabytes(run.pid(), "VmRSS"), StatusMegabytes(run.pid(), "VmHWM"));
   probe.Tap(XK_q);
   const int status = probe.Wait(run, 5s);
   if (status != 0) Die("q ended the program with status " + std::to_string(status));
@@ -517,12 +488,12 @@ int main(int argc, char** argv) {
   Run run = probe.Start();
   probe.Focus(run);
   std::this_thread::sleep_for(500ms);
-  const double prompt_rss = StatusMegabytes(run.pid, "VmRSS");
+  const double prompt_rss = StatusMegabytes(run.pid(), "VmRSS");
   const std::string self = SelfProgram();
   Probe blinker_probe(self, {}, {"--minimal-blinker"}, kBlinkerTitle);
   Run blinker = blinker_probe.Start();
   std::this_thread::sleep_for(500ms);
-  const std::vector<double> prompt_cpu = CpuPercentsOver({run.pid, blinker.pid}, 10s);
+  const std::vector<double> prompt_cpu = CpuPercentsOver({run.pid(), blinker.pid()}, 10s);
   blinker_probe.Close(blinker);
   std::printf("CPU waiting at the video prompt (cursor blinking): %.3f%% of one core over 10 s; floor, a minimal X client blinking a rectangle as often, over the same 10 s: %.3f%%; %.1fx the floor (goal <= 3)\n",
               prompt_cpu[0], prompt_cpu[1], prompt_cpu[0] / prompt_cpu[1]);
@@ -531,7 +502,7 @@ int main(int argc, char** argv) {
   std::this_thread::sleep_for(200ms);
   probe.Tap(XK_2);  // two players
   std::this_thread::sleep_for(500ms);
-  const double play_cpu = CpuPercentOver(run.pid, 5s);
+  const double play_cpu = CpuPercentOver(run.pid(), 5s);
   std::printf("CPU waiting in the play loop: %.3f%% of one core over 5 s (floor 0; target < 1)\n", play_cpu);
 
   const std::vector<double> latencies = probe.KeyToDamage(run, 20);
@@ -541,8 +512,8 @@ int main(int argc, char** argv) {
               *std::max_element(latencies.begin(), latencies.end()), latencies.size(),
               Median(floor), Median(latencies) / Median(floor));
 
-  const double play_rss = StatusMegabytes(run.pid, "VmRSS");
-  const double peak_rss = StatusMegabytes(run.pid, "VmHWM");
+  const double play_rss = StatusMegabytes(run.pid(), "VmRSS");
+  const double peak_rss = StatusMegabytes(run.pid(), "VmHWM");
   std::printf("resident memory: %.1f MB at the prompt, %.1f MB in play, peak %.1f MB (goal: at most 20)\n",
               prompt_rss, play_rss, peak_rss);
 
