@@ -17,6 +17,7 @@
 
 #include "host/common/posix_files.h"
 #include "host/common/shown_picture.h"
+#include "palette_check.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/test_display.h"
@@ -55,15 +56,6 @@ class ShotsFolder : public TempFolder {
     return WriteShot(display, fd(), path);
   }
 };
-
-void ExpectPalette(const std::vector<png_color>& written, std::span<const screen::Rgb> levels) {
-  ASSERT_EQ(written.size(), levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    EXPECT_EQ(written[i].red, EightBitLevel(levels[i].red)) << i;
-    EXPECT_EQ(written[i].green, EightBitLevel(levels[i].green)) << i;
-    EXPECT_EQ(written[i].blue, EightBitLevel(levels[i].blue)) << i;
-  }
-}
 
 void ExpectOnlyCriticalChunks(const std::vector<std::string>& chunks) {
   ASSERT_GE(chunks.size(), 4u);
