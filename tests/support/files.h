@@ -41,7 +41,11 @@ class TempFolder : public TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 bool FileExists(const std::filesystem::path& path);
-// The names in a directory, without "." and "..", sorted, each ended by a line feed.
+// The names in a directory, without "." and "..", sorted, each ended by a line feed;
+// "cannot list" and the path when it cannot be read.
 std::string ListDirectory(const std::filesystem::path& path);
+// The same for the directory at `path` beneath the open folder `folder`, which may be
+// longer than a path from the root may be.
+std::string ListDirectory(int folder, const std::string& path);
 
 }  // namespace taverin::testing
