@@ -14,10 +14,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/files.h"
 
 extern char** environ;
 
@@ -36,17 +38,9 @@ using namespace std::chrono_literals;
 // fixture's keys without its comments, shots, the display choice before them and the
 // answer after them.
 std::string TwoPlayerGame(const std::string& keys_file) {
-  std::ifstream file(keys_file);
-  if (!file) Die("cannot read " + keys_file);
-  std::vector<std::string> words;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream tokens(line.substr(0, line.find('#')));
-    std::string word;
-    while (tokens >> word) {
-      if (!word.starts_with("shot:")) words.push_back(word);
-    }
-  }
+  const std::optional<std::vector<std::string>> keys = taverin::testing::FixtureKeys(keys_file);
+  if (!keys) Die("cannot read " + keys_file);
+  const std::vector<std::string>& words = *keys;
   std::string game;
   // words[0] chose the display; the answer to "ANOTHER GAME" ends the game's keys.
   for (std::size_t i = 1; i < words.size() && words[i] != "n" && words[i] != "N"; ++i) {

@@ -78,4 +78,19 @@ std::string ListDirectory(int folder, const std::string& path) {
   return list;
 }
 
+std::optional<std::vector<std::string>> FixtureKeys(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  std::vector<std::string> words;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream tokens(line.substr(0, line.find('#')));
+    std::string word;
+    while (tokens >> word) {
+      if (!word.starts_with("shot:")) words.push_back(word);
+    }
+  }
+  return words;
+}
+
 }  // namespace taverin::testing
