@@ -4,8 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <variant>
 
@@ -14,6 +12,7 @@
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "screen/screen.h"
+#include "support/files.h"
 
 namespace {
 
@@ -22,17 +21,9 @@ using namespace taverin;
 // The keys of a committed two-player game to a full board, without its shots: what the
 // game itself costs.
 std::string GameKeys() {
-  std::ifstream file(TAVERIN_BENCH_GAME_KEYS);
   std::string keys;
-  std::string line;
-  while (std::getline(file, line)) {
-    line = line.substr(0, line.find('#'));
-    std::istringstream words(line);
-    std::string word;
-    while (words >> word) {
-      if (!word.starts_with("shot:")) keys += word + ' ';
-    }
-    keys += '\n';
+  if (const auto words = testing::FixtureKeys(TAVERIN_BENCH_GAME_KEYS)) {
+    for (const std::string& word : *words) keys += word + ' ';
   }
   return keys;
 }

@@ -3,10 +3,7 @@
 // taking turns. Prints the resident memory at the start, after the first game, half way
 // and after the last, so that a leak or a growing queue shows as a figure that climbs.
 //   soak TAVERIN GAME_KEYS [GAMES]   (GAME_KEYS: a two-player game's .keys fixture)
-#include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,12 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/child.h"
+#include "support/files.h"
 
 namespace {
 
@@ -36,17 +34,9 @@ using namespace std::chrono_literals;
 // fixture's keys without its comments, shots, the display choice before them and the
 // answer after them.
 std::string TwoPlayerGame(const std::string& keys_file) {
-  std::ifstream file(keys_file);
-  if (!file) Die("cannot read " + keys_file);
-  std::vector<std::string> words;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream tokens(line.substr(0, line.find('#')));
-    std::string word;
-    while (tokens >> word) {
-      if (!word.starts_with("shot:")) words.push_back(word);
-    }
-  }
+  const std::optional<std::vector<std::string>> keys = taverin::testing::FixtureKeys(keys_file);
+  if (!keys) Die("cannot read " + keys_file);
+  const std::vector<std::string>& words = *keys;
   std::string game;
   // words[0] chose the display; the answer to "ANOTHER GAME" ends the game's keys.
   for (std::size_t i = 1; i < words.size() && words[i] != "n" && words[i] != "N"; ++i) {
@@ -109,25 +99,19 @@ int main(int argc, char** argv) {
   }
 
   const auto started = Clock::now();
+  taverin::testing::Command command;
   // Absolute, since the run starts in the work folder.
-  std::string program = fs::absolute(argv[1]).string();
-  std::string headless = "--headless";
-  std::string script = (work / "soak.txt").string();
-  char* child_argv[] = {program.data(), headless.data(), script.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addchdir_np(&actions, work.c_str());
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, child_argv, environ) != 0) {
-    Die("cannot start " + program);
-  }
-  posix_spawn_file_actions_destroy(&actions);
+  command.argv = {fs::absolute(argv[1]).string(), "--headless", (work / "soak.txt").string()};
+  command.directory = work;
+  taverin::testing::Child child;
+  if (!child.Start(command)) Die("cannot start " + command.argv[0]);
+  const pid_t pid = child.pid();
   std::printf("soak: %d games in one headless run (two-player and one-player in turn)\n", games);
   const int marks[] = {0, 1, games / 2, games};
   const char* names[] = {"at the start", "after the first game", "half way",
                          "after the last game"};
   int next = 0;
-  int status = 0;
+  int status = -1;
   for (;;) {
     if (next < 4 && fs::exists(work / (std::to_string(marks[next]) + ".png"))) {
       const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -137,15 +121,18 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       ++next;
     }
-    if (waitpid(pid, &status, WNOHANG) == pid) break;
+    if (const std::optional<int> ended = child.WaitExit(0ms)) {
+      status = *ended;
+      break;
+    }
     std::this_thread::sleep_for(100us);
   }
   rusage usage{};
   getrusage(RUSAGE_CHILDREN, &usage);
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::printf("  ended with status %d after %.1f s; peak resident memory %.2f MB\n",
-              WIFEXITED(status) ? WEXITSTATUS(status) : -1, seconds, usage.ru_maxrss / 1024.0);
+  std::printf("  ended with status %d after %.1f s; peak resident memory %.2f MB\n", status,
+              seconds, usage.ru_maxrss / 1024.0);
   if (std::getenv("SOAK_KEEP") == nullptr) fs::remove_all(work);
   if (next < 4) Die("the run ended before the last game's count");
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1;
+  return status == 0 ? 0 : 1;
 }

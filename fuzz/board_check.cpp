@@ -59,20 +59,19 @@ struct Position {
 };
 
 std::variant<Position, std::string> ReadPosition(const screen::Display& display) {
-  const testing::Position shown = testing::ReadPosition(display);
   Position position;
   for (int row = 1; row <= 10; ++row) {
     for (int column = 1; column <= 10; ++column) {
-      const char square = shown[row - 1][column - 1];
-      if (square == '?') {
-        const auto [target, centre, count] = testing::SquareProbes(display, column, row);
+      const std::array<int, 3> probes = testing::SquareProbes(display, column, row);
+      const std::optional<int> colour = testing::AgreedColour(probes);
+      if (!colour) {
         std::ostringstream out;
-        out << "square (" << column << ", " << row << ") probes " << target << ", "
-            << centre << ", " << count;
+        out << "square (" << column << ", " << row << ") probes " << probes[0] << ", "
+            << probes[1] << ", " << probes[2];
         return out.str();
       }
-      position.colour[column][row] = square == 'B' ? kBlue : square == 'R' ? kRed : kEmpty;
-      if (square != '.') ++position.discs;
+      position.colour[column][row] = *colour;
+      if (*colour != kEmpty) ++position.discs;
     }
   }
   return position;

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -52,9 +53,14 @@ constexpr screen::Moment kNoon = 12 * 3600 * screen::kMomentsPerSecond;
 // "in" points back into the shots folder itself. After every run the folder outside
 // must still be empty, and the shots written are removed.
 struct Scratch {
+  struct Link {
+    std::string name;
+    std::string target;
+  };
   std::string top;
   std::string shots;
   std::string outside;
+  std::vector<Link> links;  // in the shots folder
   int shots_folder = -1;
 };
 
@@ -66,11 +72,14 @@ const Scratch& ScratchFolders() {
     made.top = name;
     made.shots = name + "/shots";
     made.outside = name + "/outside";
-    if (mkdir(made.shots.c_str(), 0700) != 0 || mkdir(made.outside.c_str(), 0700) != 0 ||
-        symlink("../outside", (made.shots + "/up").c_str()) != 0 ||
-        symlink(made.outside.c_str(), (made.shots + "/abs").c_str()) != 0 ||
-        symlink(".", (made.shots + "/in").c_str()) != 0) {
+    made.links = {{"up", "../outside"}, {"abs", made.outside}, {"in", "."}};
+    if (mkdir(made.shots.c_str(), 0700) != 0 || mkdir(made.outside.c_str(), 0700) != 0) {
       Finding("cannot make the scratch folders");
+    }
+    for (const Scratch::Link& link : made.links) {
+      if (symlink(link.target.c_str(), (made.shots + "/" + link.name).c_str()) != 0) {
+        Finding("cannot make the scratch folders");
+      }
     }
     made.shots_folder = open(made.shots.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (made.shots_folder < 0) Finding("cannot open the shots folder");
@@ -79,9 +88,10 @@ const Scratch& ScratchFolders() {
   return scratch;
 }
 
-bool IsScratchLink(const char* name) {
-  return std::strcmp(name, "up") == 0 || std::strcmp(name, "abs") == 0 ||
-         std::strcmp(name, "in") == 0;
+bool IsScratchLink(const std::string& name) {
+  const std::vector<Scratch::Link>& links = ScratchFolders().links;
+  return std::any_of(links.begin(), links.end(),
+                     [&name](const Scratch::Link& link) { return link.name == name; });
 }
 
 // The names in `folder` but "." and "..".
@@ -104,14 +114,14 @@ void CheckAndClearShots() {
   const std::vector<std::string> outside = Entries(scratch.outside);
   if (!outside.empty()) Finding("a shot was written outside the shots folder: " + outside[0]);
   for (const std::string& name : Entries(scratch.shots)) {
-    if (!IsScratchLink(name.c_str())) unlink((scratch.shots + "/" + name).c_str());
+    if (!IsScratchLink(name)) unlink((scratch.shots + "/" + name).c_str());
   }
 }
 
 void RemoveScratch() {
   const Scratch& scratch = ScratchFolders();
   CheckAndClearShots();
-  for (const char* link : {"/up", "/abs", "/in"}) unlink((scratch.shots + link).c_str());
+  for (const Scratch::Link& link : scratch.links) unlink((scratch.shots + "/" + link.name).c_str());
   rmdir(scratch.shots.c_str());
   rmdir(scratch.outside.c_str());
   rmdir(scratch.top.c_str());

@@ -15,14 +15,6 @@ void AimAt(Game& game, int column, int row) {
   game.CursorY1 = TopEdge(row);
 }
 
-int Discs(const Position& position) {
-  int count = 0;
-  for (const std::string& row : position) {
-    for (const char square : row) count += square != '.';
-  }
-  return count;
-}
-
 struct LegalCase {
   const char* name;
   Position before;

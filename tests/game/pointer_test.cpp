@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,19 +159,18 @@ Played PlayTaps(int players, int x, int y, std::optional<Moment> again_after) {
 // move and never "OCCUPIED!" (nor a second "ILLEGAL MOVE!").
 TEST(PointerDoubleTap, GivesWhatOneTapGives) {
   struct Target {
-    const char* what;
     int column;
     int row;
+    bool legal;  // for Blue
   };
-  // (7, 5) is Blue's legal square; (7, 6) is refused for Blue.
-  for (const Target& target : {Target{"legal", 7, 5}, Target{"illegal", 7, 6}}) {
+  for (const Target& target : {Target{7, 5, true}, Target{7, 6, false}}) {
     for (const int players : {1, 2}) {
       const int x = CentreX(target.column);
       const int y = CentreY(target.row);
       const Played once = PlayTaps(players, x, y, std::nullopt);
       for (const int ms : {1, 2, 3, 4, 5, 8, 30, 400}) {
-        SCOPED_TRACE(std::string(target.what) + ", players " + std::to_string(players) +
-                     ", again after " + std::to_string(ms) + " ms");
+        SCOPED_TRACE(std::string(target.legal ? "legal" : "illegal") + ", players " +
+                     std::to_string(players) + ", again after " + std::to_string(ms) + " ms");
         const Played twice = PlayTaps(players, x, y, ms * kMs);
         EXPECT_EQ(twice, once);
         for (const std::string& message : twice.paused_messages) {
@@ -180,15 +178,11 @@ TEST(PointerDoubleTap, GivesWhatOneTapGives) {
         }
       }
       // One tap's own outcome: Blue's disc (and the computer's answer), or one refusal.
-      int discs = 0;
-      for (const std::string& row : once.position) {
-        discs += static_cast<int>(row.size()) - static_cast<int>(std::count(row.begin(), row.end(), '.'));
-      }
-      if (target.row == 5) {
+      if (target.legal) {
         if (players == 2) {
           EXPECT_EQ(once.position, kAfterBlueAtSevenFive);
         }
-        EXPECT_EQ(discs, players == 2 ? 5 : 6);
+        EXPECT_EQ(Discs(once.position), players == 2 ? 5 : 6);
         EXPECT_TRUE(once.paused_messages.empty());
       } else {
         EXPECT_EQ(once.position, kStartPosition);

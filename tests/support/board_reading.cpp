@@ -14,17 +14,20 @@ std::array<int, 3> SquareProbes(const screen::Display& display, int column, int 
           PixelAt(display, x, top + game::kCountProbeDy)};
 }
 
+std::optional<int> AgreedColour(const std::array<int, 3>& probes) {
+  const auto [target, centre, count] = probes;
+  if (target != centre || target != count) return std::nullopt;
+  if (target != game::kEmpty && target != game::kBlue && target != game::kRed) return std::nullopt;
+  return target;
+}
+
 Position ReadPosition(const screen::Display& display) {
   Position position;
   for (int row = 1; row <= 10; ++row) {
     for (int column = 1; column <= 10; ++column) {
-      const auto [target, centre, count] = SquareProbes(display, column, row);
+      const std::optional<int> colour = AgreedColour(SquareProbes(display, column, row));
       char square = '?';
-      if (target == centre && target == count) {
-        if (target == game::kEmpty) square = '.';
-        if (target == game::kBlue) square = 'B';
-        if (target == game::kRed) square = 'R';
-      }
+      if (colour) square = *colour == game::kBlue ? 'B' : *colour == game::kRed ? 'R' : '.';
       position[row - 1] += square;
     }
   }

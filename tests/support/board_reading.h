@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ using Position = std::array<std::string, 10>;
 // The colours at the three probe points of the square at `column`, `row` (from 1): the
 // row probe, the centre and the count probe.
 std::array<int, 3> SquareProbes(const screen::Display& display, int column, int row);
+
+// The colour a square's three probes agree on, when it is empty, Blue or Red; nothing
+// when they disagree or read anything else.
+std::optional<int> AgreedColour(const std::array<int, 3>& probes);
 
 // The position as the picture shows it. A square whose three probe points disagree,
 // or read anything but empty, Blue or Red, shows as '?'.

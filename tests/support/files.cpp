@@ -55,14 +55,42 @@ bool FileExists(const std::filesystem::path& path) {
 }
 
 std::string ListDirectory(const std::filesystem::path& path) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(path)) {
-    names.push_back(entry.path().filename().string());
+  return ListDirectory(AT_FDCWD, path.string());
+}
+
+std::string ListDirectory(int folder, const std::string& path) {
+  const int fd = openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+  if (dir == nullptr) {
+    if (fd >= 0) close(fd);
+    // A path as long as a path may be is shown by its start.
+    return "cannot list " + (path.size() > 60 ? path.substr(0, 20) + "..." : path);
   }
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(dir);
   std::sort(names.begin(), names.end());
   std::string list;
   for (const std::string& name : names) list += name + "\n";
   return list;
+}
+
+std::optional<std::vector<std::string>> FixtureKeys(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  std::vector<std::string> words;
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream tokens(line.substr(0, line.find('#')));
+    std::string word;
+    while (tokens >> word) {
+      if (!word.starts_with("shot:")) words.push_back(word);
+    }
+  }
+  return words;
 }
 
 }  // namespace taverin::testing

@@ -1,9 +1,11 @@
-// Files for the tests: a fresh temporary directory removed with everything in it, and
-// whole files read, written and listed.
+// Files for the tests: a fresh temporary directory removed with everything in it,
+// whole files read, written and listed, and the keys of a game fixture.
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace taverin::testing {
 
@@ -41,7 +43,15 @@ class TempFolder : public TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 bool FileExists(const std::filesystem::path& path);
-// The names in a directory, without "." and "..", sorted, each ended by a line feed.
+// The names in a directory, without "." and "..", sorted, each ended by a line feed;
+// "cannot list" and the path when it cannot be read.
 std::string ListDirectory(const std::filesystem::path& path);
+// The same for the directory at `path` beneath the open folder `folder`, which may be
+// longer than a path from the root may be.
+std::string ListDirectory(int folder, const std::string& path);
+
+// The words of a .keys fixture in order, its comments and shots left out: the game
+// alone. Nothing when the file cannot be read.
+std::optional<std::vector<std::string>> FixtureKeys(const std::filesystem::path& path);
 
 }  // namespace taverin::testing

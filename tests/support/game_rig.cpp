@@ -7,6 +7,14 @@
 
 namespace taverin::game::testing {
 
+int Discs(const Position& position) {
+  int count = 0;
+  for (const std::string& row : position) {
+    for (const char square : row) count += square != '.';
+  }
+  return count;
+}
+
 GameRig::GameRig(bool vga)
     : screen(host, vga ? screen::Adapter::kVga : screen::Adapter::kEga), game(screen) {
   host.Attach(screen.Shown(), screen.KeyInput());

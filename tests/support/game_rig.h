@@ -22,6 +22,9 @@ using screen::testing::ScreenProbe;
 using taverin::testing::Position;
 using taverin::testing::ReadPosition;
 
+// The discs of a position, of either colour.
+int Discs(const Position& position);
+
 inline const Position kStartPosition = {
     "..........", "..........", "..........", "..........", "....BR....",
     "....RB....", "..........", "..........", "..........", ".........."};

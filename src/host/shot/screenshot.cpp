@@ -104,10 +104,14 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
   return name + ".png";
 }
 
+std::vector<std::uint8_t> EncodeScreenshot(const Display& display) {
+  return EncodePalettedPng(kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(display),
+                           display.Palette());
+}
+
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local) {
-  const std::vector<std::uint8_t> png = shot::EncodePalettedPng(
-      kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(display), display.Palette());
+  const std::vector<std::uint8_t> png = EncodeScreenshot(display);
   // An empty file under a screenshot's name would be no screenshot at all.
   if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
   constexpr int kMostAttempts = 1000;

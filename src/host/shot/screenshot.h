@@ -1,12 +1,14 @@
 // Screenshots of the window: where they go, their names, and writing them.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "host/display.h"
 
@@ -45,10 +47,14 @@ using ScreenshotResult = std::variant<SavedScreenshot, ScreenshotError>;
 // program's entry says it to the user.
 using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
 
-// Writes the display's screenshot into `folder`, under the first name for `local` that no
-// file has yet; an existing file is never replaced. The screenshot is what a headless
-// .png shot holds, enlarged to 1600 by 1200 (ScreenshotPicture): the 4:3 the player saw,
-// with crisp pixels, still an 8-bit paletted PNG in the mode's colours.
+// The display's screenshot as the bytes of its PNG file: what a headless .png shot
+// holds, enlarged to 1600 by 1200 (ScreenshotPicture), the 4:3 the player saw, with
+// crisp pixels, still an 8-bit paletted PNG in the mode's colours. Empty when it
+// cannot be encoded.
+std::vector<std::uint8_t> EncodeScreenshot(const Display& display);
+
+// Writes the display's screenshot (EncodeScreenshot) into `folder`, under the first name
+// for `local` that no file has yet; an existing file is never replaced.
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local);
 

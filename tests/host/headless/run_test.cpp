@@ -44,22 +44,41 @@ struct Outcome {
 // write reaches.
 enum class StandardOutput { kFile, kFullDisk, kReaderGone, kClosed };
 
-// Runs the program in `dir` with `arguments`, `input` on its standard input and
-// `environment` (NAME=VALUE) over the test's own.
+// A pipe whose reading end is closed before the program starts: every write to the end
+// it returns meets EPIPE. -1 when there is no pipe.
+int PipeWithItsReaderGone() {
+  int ends[2] = {-1, -1};
+  if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+  close(ends[0]);
+  return ends[1];
+}
+
+// How a run starts beyond its arguments.
+struct Run {
+  std::string input{};  // standard input
+  StandardOutput standard_output = StandardOutput::kFile;
+  std::vector<std::string> environment{};  // NAME=VALUE over the test's own
+  // The program and arguments that start taverin, as prlimit and its limit; empty to
+  // start taverin itself.
+  std::vector<std::string> wrapper{};
+  // Where it runs when not in `dir` itself.
+  std::string folder{};
+};
+
+// Runs the program in `dir` with `arguments` as `run` says.
 Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments,
-                   const std::string& input = "",
-                   StandardOutput standard_output = StandardOutput::kFile,
-                   const std::vector<std::string>& environment = {}) {
-  WriteFile(dir / ".stdin", input);
+                   const Run& run = {}) {
+  WriteFile(dir / ".stdin", run.input);
   Command command;
-  command.argv = {TAVERIN_BINARY};
+  command.argv = run.wrapper;
+  command.argv.push_back(TAVERIN_BINARY);
   command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
-  command.environment = environment;
-  command.directory = dir.path();
+  command.environment = run.environment;
+  command.directory = run.folder.empty() ? dir.path() : run.folder;
   command.input = dir / ".stdin";
   command.error = dir / ".stderr";
-  int pipe_ends[2] = {-1, -1};
-  switch (standard_output) {
+  int pipe_end = -1;
+  switch (run.standard_output) {
     case StandardOutput::kFile:
       command.output = dir / ".stdout";
       break;
@@ -67,10 +86,9 @@ Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments
       command.output = "/dev/full";
       break;
     case StandardOutput::kReaderGone:
-      // The reading end is closed before the program starts: every write meets EPIPE.
-      if (pipe2(pipe_ends, O_CLOEXEC) != 0) ADD_FAILURE() << "no pipe";
-      close(pipe_ends[0]);
-      command.output_descriptor = pipe_ends[1];
+      pipe_end = PipeWithItsReaderGone();
+      if (pipe_end < 0) ADD_FAILURE() << "no pipe";
+      command.output_descriptor = pipe_end;
       break;
     case StandardOutput::kClosed:
       command.output_descriptor = testing::kClosedOutput;
@@ -78,8 +96,8 @@ Outcome RunTaverin(const TempDir& dir, const std::vector<std::string>& arguments
   }
   Outcome outcome;
   const std::optional<int> status = testing::RunToEnd(command);
-  if (pipe_ends[1] >= 0) close(pipe_ends[1]);
-  if (!status) ADD_FAILURE() << "cannot run " << TAVERIN_BINARY;
+  if (pipe_end >= 0) close(pipe_end);
+  if (!status) ADD_FAILURE() << "cannot run " << command.argv.front();
   outcome.status = status.value_or(-1);
   outcome.out = ReadFile(dir / ".stdout");
   outcome.err = ReadFile(dir / ".stderr");
@@ -115,7 +133,7 @@ struct ExitCase {
   std::string name;
   std::vector<std::string> arguments;  // "s.txt" is the case's script
   std::string script;
-  std::string input;  // standard input
+  std::string input{};  // standard input
   int status = 0;
   std::string error;
   std::string never_written;
@@ -158,7 +176,7 @@ TEST_P(ExitStatus, AndTheErrorLinesSayHowTheRunEnded) {
   const ExitCase& c = GetParam();
   TempDir dir;
   WriteFile(dir / "s.txt", c.script);
-  const Outcome outcome = RunTaverin(dir, c.arguments, c.input);
+  const Outcome outcome = RunTaverin(dir, c.arguments, {.input = c.input});
   EXPECT_EQ(outcome.status, c.status) << outcome.err;
   EXPECT_EQ(outcome.out, "");
   EXPECT_EQ(outcome.err, c.error);
@@ -196,12 +214,9 @@ TEST(ShotsFolder, AScriptCannotNameAPathOutsideItAndNothingRuns) {
            {"shot:sub/../../notes.txt", "s.txt:1:1: a shot's path must not go up a folder with '..'"}}) {
     SCOPED_TRACE(c.script);
     WriteFile(dir / "work/s.txt", c.script);
-    Command command;
-    command.argv = {TAVERIN_BINARY, "--headless", "s.txt"};
-    command.directory = dir / "work";
-    command.output = dir / "out";
-    EXPECT_EQ(testing::RunToEnd(command), 2);
-    EXPECT_EQ(ReadFile(dir / "out"), c.error + "\n");
+    const Outcome outcome = RunTaverin(dir, {"--headless", "s.txt"}, {.folder = dir / "work"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out + outcome.err, c.error + "\n");  // all the run printed
   }
   EXPECT_EQ(ReadFile(elsewhere / "photo.png"), "a photo");
   EXPECT_EQ(ReadFile(dir / "notes.txt"), "notes");
@@ -331,18 +346,9 @@ TEST(Signals, KillsDuringALongRunOfShotsLeaveNoTemporaryFile) {
 // Runs taverin in `dir` with `arguments` under a limit of its address space.
 Outcome RunWithMemory(const TempDir& dir, std::size_t megabytes,
                       const std::vector<std::string>& arguments) {
-  Command command;
-  command.argv = {testing::FindTool("prlimit").value_or("prlimit").string(),
-                  "--as=" + std::to_string(megabytes << 20), "--", TAVERIN_BINARY};
-  command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
-  command.directory = dir.path();
-  command.output = dir / ".stdout";
-  command.error = dir / ".stderr";
-  Outcome outcome;
-  outcome.status = testing::RunToEnd(command).value_or(-1);
-  outcome.out = ReadFile(dir / ".stdout");
-  outcome.err = ReadFile(dir / ".stderr");
-  return outcome;
+  return RunTaverin(dir, arguments,
+                    {.wrapper = {testing::FindTool("prlimit").value_or("prlimit").string(),
+                                 "--as=" + std::to_string(megabytes << 20), "--"}});
 }
 
 TEST(Memory, RunningOutSaysSoInOneLineWithTheStatusOfItsPhase) {
@@ -397,17 +403,16 @@ TEST(StandardStreams, StandardErrorWithItsReaderGoneKeepsTheStatus) {
            {{"--headless", "shot.txt"}, 1},
            {{"--headless", "fine.txt"}, 0}}) {
     SCOPED_TRACE(arguments.back());
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    close(ends[0]);
+    const int pipe_end = PipeWithItsReaderGone();
+    ASSERT_GE(pipe_end, 0);
     Command command;
     command.argv = {TAVERIN_BINARY};
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.directory = dir.path();
     command.output = dir / "out";
-    command.error_descriptor = ends[1];
+    command.error_descriptor = pipe_end;
     EXPECT_EQ(testing::RunToEnd(command), status);
-    close(ends[1]);
+    close(pipe_end);
   }
 }
 
@@ -500,7 +505,7 @@ TEST(GameScreens, PressesWrittenAfterALaterShotReachTheGameAtTheirOwnMoments) {
 
 TEST(GameScreens, AScriptOnStandardInput) {
   TempDir dir;
-  const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, "shot:in.txt");
+  const Outcome outcome = RunTaverin(dir, {"--headless", "-"}, {.input = "shot:in.txt"});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(Lines(ReadFile(dir / "in.txt")).at(2), "Select Video Type");
 }
@@ -511,7 +516,7 @@ TEST(GameScreens, AHeadlessRunNeverLoadsTheWindowsLibraries) {
   TempDir dir;
   WriteFile(dir / "s.txt", "2 shot:vga.png Esc");
   const Outcome outcome =
-      RunTaverin(dir, {"--headless", "s.txt"}, "", StandardOutput::kFile, {"LD_DEBUG=files"});
+      RunTaverin(dir, {"--headless", "s.txt"}, {.environment = {"LD_DEBUG=files"}});
   EXPECT_EQ(outcome.status, 0);
   EXPECT_TRUE(FileExists(dir / "vga.png"));
   EXPECT_NE(outcome.err.find("libc.so"), std::string::npos) << outcome.err;
@@ -551,7 +556,7 @@ TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {
                                       std::pair{StandardOutput::kClosed, EBADF}}) {
     for (const char* option : {"--help", "--version"}) {
       SCOPED_TRACE(std::string(option) + " meeting " + std::strerror(error));
-      const Outcome outcome = RunTaverin(dir, {option}, "", where);
+      const Outcome outcome = RunTaverin(dir, {option}, {.standard_output = where});
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.err, "taverin: cannot write to standard output: " + Reason(error));
     }

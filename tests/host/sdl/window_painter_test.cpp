@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <ostream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
@@ -21,6 +19,7 @@
 #include "support/renderer_pipeline.h"
 #include "screen/screen.h"
 #include "support/fake_host.h"
+#include "support/files.h"
 
 namespace taverin::host::sdl {
 namespace {
@@ -148,15 +147,9 @@ TEST_P(WindowPainterTest, MatchesThePipelineOnRandomPictures) {
 
 // The keys of a committed two-player game to a full board, without its shots.
 std::string GameKeys() {
-  std::ifstream file(TAVERIN_GAME_KEYS);
   std::string keys;
-  std::string line;
-  while (std::getline(file, line)) {
-    std::istringstream words(line.substr(0, line.find('#')));
-    std::string word;
-    while (words >> word) {
-      if (!word.starts_with("shot:")) keys += word + '\n';
-    }
+  if (const auto words = taverin::testing::FixtureKeys(TAVERIN_GAME_KEYS)) {
+    for (const std::string& word : *words) keys += word + '\n';
   }
   return keys;
 }

@@ -6,13 +6,10 @@
 
 #include <fstream>
 #include <string>
-#include <tuple>
-#include <utility>
 #include <vector>
 
-#include "host/common/screenshot_picture.h"
-#include "host/common/shown_picture.h"
 #include "host/shot/shot.h"
+#include "palette_check.h"
 #include "support/png_reader.h"
 #include "support/files.h"
 #include "support/test_display.h"
@@ -174,15 +171,7 @@ TEST_F(ScreenshotFolders, IsTheShotsPicture1600By1200WithCrispPixelsInTheModesPa
     EXPECT_EQ(picture.height, 1200u);
     EXPECT_EQ(picture.bit_depth, 8);
     EXPECT_EQ(picture.colour_type, PNG_COLOR_TYPE_PALETTE);
-    ASSERT_EQ(picture.palette.size(), screen.display.Palette().size());
-    for (std::size_t i = 0; i < picture.palette.size(); ++i) {
-      const png_color& colour = picture.palette[i];
-      const Rgb& level = screen.display.Palette()[i];
-      EXPECT_EQ(std::tuple(colour.red, colour.green, colour.blue),
-                std::tuple(EightBitLevel(level.red), EightBitLevel(level.green),
-                           EightBitLevel(level.blue)))
-          << "palette entry " << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectPalette(picture.palette, screen.display.Palette()));
     // Output pixel (X, Y) shows the shot's pixel (X * W / 1600, Y * 200 / 1200): 5 by 6
     // output pixels each at 320 wide, 2 or 3 by 6 at 640.
     const std::uint32_t width = shot.width;

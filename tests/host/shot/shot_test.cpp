@@ -2,7 +2,6 @@
 // screen, and how a shot replaces a file or fails.
 #include "host/shot/shot.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
@@ -17,6 +16,7 @@
 
 #include "host/common/posix_files.h"
 #include "host/common/shown_picture.h"
+#include "palette_check.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/test_display.h"
@@ -55,15 +55,6 @@ class ShotsFolder : public TempFolder {
     return WriteShot(display, fd(), path);
   }
 };
-
-void ExpectPalette(const std::vector<png_color>& written, std::span<const screen::Rgb> levels) {
-  ASSERT_EQ(written.size(), levels.size());
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    EXPECT_EQ(written[i].red, EightBitLevel(levels[i].red)) << i;
-    EXPECT_EQ(written[i].green, EightBitLevel(levels[i].green)) << i;
-    EXPECT_EQ(written[i].blue, EightBitLevel(levels[i].blue)) << i;
-  }
-}
 
 void ExpectOnlyCriticalChunks(const std::vector<std::string>& chunks) {
   ASSERT_GE(chunks.size(), 4u);
@@ -231,23 +222,6 @@ std::string ReadBeneath(int folder, const std::string& path) {
   return bytes;
 }
 
-// The names in the folder at `path` beneath `folder`, as ListDirectory gives them.
-std::string ListBeneath(int folder, const std::string& path) {
-  const int fd = openat(folder, path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
-  if (dir == nullptr) return "cannot list " + path.substr(0, 20) + "...";
-  std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
-  std::string list;
-  for (const std::string& name : names) list += name + "\n";
-  return list;
-}
-
 TEST(ShotFiles, APathThatCanBeCreatedCanBeShotToThoughItIsAsLongAsAPathMayBe) {
   const std::string longest_name = std::string(NAME_MAX - 4, 'n') + ".png";
   for (const std::string& name : {std::string("x.png"), std::string("x.txt"), longest_name}) {
@@ -266,7 +240,7 @@ TEST(ShotFiles, APathThatCanBeCreatedCanBeShotToThoughItIsAsLongAsAPathMayBe) {
     const std::string short_name = "short" + name.substr(name.size() - 4);
     ASSERT_TRUE(IsWritten(dir.Shoot(shown, short_name)));
     EXPECT_TRUE(ReadBeneath(dir.fd(), path) == ReadFile(dir / short_name));
-    EXPECT_EQ(ListBeneath(dir.fd(), path.substr(0, path.rfind('/'))), name + "\n");
+    EXPECT_EQ(ListDirectory(dir.fd(), path.substr(0, path.rfind('/'))), name + "\n");
   }
 }
 

@@ -6,8 +6,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "host/common/screenshot_picture.h"
-#include "host/shot/shot.h"
+#include "host/shot/screenshot.h"
 #include "support/files.h"
 #include "support/png_reader.h"
 #include "support/test_display.h"
@@ -26,9 +25,7 @@ int main(int argc, char** argv) {
   // The palette's size tells the mode: 16 colours in the EGA mode, 256 in the VGA mode.
   host::Display display = testing::DisplayInMode(png.palette.size() == 16 ? 7 : 13);
   std::copy(png.indices.begin(), png.indices.end(), display.Pixels().begin());
-  const std::vector<std::uint8_t> screenshot =
-      host::shot::EncodePalettedPng(host::kScreenshotWidth, host::kScreenshotHeight,
-                                    host::ScreenshotPicture(display), display.Palette());
+  const std::vector<std::uint8_t> screenshot = host::shot::EncodeScreenshot(display);
   std::ofstream out(argv[2], std::ios::binary);
   out.write(reinterpret_cast<const char*>(screenshot.data()),
             static_cast<std::streamsize>(screenshot.size()));
