@@ -147,6 +147,18 @@ def headless_shot(taverin, keys):
         shutil.rmtree(folder)
 
 
+def wait_until(driver, expression, seconds=10):
+    """The first true value of the page's `expression`, asked again until `seconds` have
+    passed; None if it stayed false."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script('return ' + expression)
+        if value:
+            return value
+        time.sleep(0.02)
+    return None
+
+
 class PageDriving:
     """What a unittest.TestCase with `self.driver` (and `TAVERIN`, the program) does with
     the page."""
@@ -156,12 +168,8 @@ class PageDriving:
         return self.driver.execute_script('return ' + expression)
 
     def wait_for(self, expression, what, seconds=10):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.page(expression):
-                return
-            time.sleep(0.02)
-        self.fail('timed out waiting for ' + what)
+        if not wait_until(self.driver, expression, seconds):
+            self.fail('timed out waiting for ' + what)
 
     def settle(self):
         """Waits until the program has taken every event and sleeps waiting for more."""

@@ -101,7 +101,7 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assert_is_screenshot_of(png, headless_shot(TAVERIN, []))
         self.assertEqual(len(read_png(png)[2]), 16)
         # Everything the page needs comes from its own folder.
-        origin = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        origin = url_of(self.server)
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
         self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
         # The page and its program, then the service worker, which fetches them again
