@@ -10,7 +10,6 @@ same size that paints a small square (a board square's size) at each key.
 
 usage: bench/page-figures.py [SITE_FOLDER]     (default: what scripts/web builds)
 """
-import gzip
 import os
 import shutil
 import statistics
@@ -21,8 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tests', 'host',
                                 'web'))
-from chromium_page import Chromium, serve, stop  # noqa: E402
-from page_size_budget import APP_ICONS, FILES  # noqa: E402
+from chromium_page import Chromium, serve, stop, url_of, wait_until  # noqa: E402
+from page_size_budget import APP_ICONS, FILES, SIZE_LINE, gzip_size  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 
 TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
@@ -66,15 +65,9 @@ def site_folder():
 
 def print_sizes(site):
     for names, what in ((FILES, 'together'), (APP_ICONS, "the install's icon")):
-        total_raw = total_gzip = 0
-        for name in names:
-            with open(os.path.join(site, name), 'rb') as f:
-                data = f.read()
-            packed = len(gzip.compress(data, 9))
-            total_raw += len(data)
-            total_gzip += packed
-            print('  %-20s %7d bytes, %6d gzip' % (name, len(data), packed))
-        print('  %-20s %7d bytes, %6d gzip' % (what, total_raw, total_gzip))
+        sizes = [gzip_size(site, name, indent='  ') for name in names]
+        print('  ' + SIZE_LINE % (what, sum(raw for raw, _ in sizes),
+                                  sum(packed for _, packed in sizes)))
 
 
 def descendants(pid):
@@ -116,25 +109,11 @@ def cpu_seconds(pids):
     return total / os.sysconf('SC_CLK_TCK')
 
 
-def chromium_pids(chromium):
-    return descendants(chromium.driver.service.process.pid)
-
-
 def idle_cpu(chromium):
     pids = renderer_pids(chromium.driver.service.process.pid)
     before, start = cpu_seconds(pids), time.monotonic()
     time.sleep(IDLE_SECONDS)
     return 100 * (cpu_seconds(pids) - before) / (time.monotonic() - start), len(pids)
-
-
-def wait_until(driver, expression, seconds=10):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        value = driver.execute_script('return ' + expression)
-        if value:
-            return value
-        time.sleep(0.01)
-    return None
 
 
 def print_first_frames(driver, url, how):
@@ -158,7 +137,8 @@ def steps_cpu(chromium):
     """CPU seconds per step of all Chromium's processes and of its renderers while STEPS
     Right and Left arrow presses come at 10 a second."""
     driver = chromium.driver
-    everything, renderers = chromium_pids(chromium), renderer_pids(driver.service.process.pid)
+    pid = driver.service.process.pid
+    everything, renderers = descendants(pid), renderer_pids(pid)
     before, before_renderers, start = cpu_seconds(everything), cpu_seconds(renderers), time.monotonic()
     for step in range(STEPS):
         if step % 2:
@@ -225,7 +205,7 @@ def main():
     floor_server = serve(floor_folder)
     chromium = Chromium()
     driver = chromium.driver
-    url = 'http://127.0.0.1:%d/' % server.server_address[1]
+    url = url_of(server)
     try:
         driver.execute_cdp_cmd('Network.enable', {})
         driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
@@ -246,7 +226,7 @@ def main():
     finally:
         chromium.quit()
     try:
-        print_steps(url, 'http://127.0.0.1:%d/' % floor_server.server_address[1])
+        print_steps(url, url_of(floor_server))
     finally:
         stop(server)
         stop(floor_server)

@@ -30,6 +30,13 @@ BROWSER_KEYS = {'Left': ('ArrowLeft', 'ArrowLeft'), 'Right': ('ArrowRight', 'Arr
                 'Up': ('ArrowUp', 'ArrowUp'), 'Down': ('ArrowDown', 'ArrowDown'),
                 'Enter': ('Enter', 'Enter'), 'Esc': ('Escape', 'Escape'), 'p': ('p', 'KeyP'),
                 '1': ('1', 'Digit1'), '2': ('2', 'Digit2')}
+# The cells of the panel's texts, as pixels of the picture.
+VGA_CHOICE = (20, 44)  # "2. VGA", row 6 of the 80-column start screen
+TWO_PLAYERS = (244, 100)  # "2. TWO", row 13 of the panel
+PASS_LEGEND = (252, 156)  # '"P"ass', row 20
+QUIT_LEGEND = (252, 172)  # '"Q"uit', row 22
+REPLAY_Y = (14 * 8 + 4, 24 * 8 + 4)  # the Y of "ANOTHER GAME [Y/N]", row 25
+REPLAY_N = (16 * 8 + 4, 24 * 8 + 4)
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -118,6 +125,11 @@ def whole_game():
     return actions
 
 
+def square_pixel(column, row):
+    """A pixel of the picture inside square (column, row) of the VGA board."""
+    return 20 * column + 5, 16 * row + 7
+
+
 def walk_tokens(actions):
     """The keys that play `actions` from the cursor's first square: columns first."""
     tokens, column, row = [], 5, 5
@@ -147,6 +159,18 @@ def headless_shot(taverin, keys):
         shutil.rmtree(folder)
 
 
+def wait_until(driver, expression, seconds=10):
+    """The first true value of the page's `expression`, asked again until `seconds` have
+    passed; None if it stayed false."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = driver.execute_script('return ' + expression)
+        if value:
+            return value
+        time.sleep(0.02)
+    return None
+
+
 class PageDriving:
     """What a unittest.TestCase with `self.driver` (and `TAVERIN`, the program) does with
     the page."""
@@ -156,12 +180,8 @@ class PageDriving:
         return self.driver.execute_script('return ' + expression)
 
     def wait_for(self, expression, what, seconds=10):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.page(expression):
-                return
-            time.sleep(0.02)
-        self.fail('timed out waiting for ' + what)
+        if not wait_until(self.driver, expression, seconds):
+            self.fail('timed out waiting for ' + what)
 
     def settle(self):
         """Waits until the program has taken every event and sleeps waiting for more."""
@@ -172,6 +192,15 @@ class PageDriving:
         self.driver.get(url)
         self.wait_for('window.Module && Module.page.running && Module.page.frames > 0',
                       'the first frame')
+        self.settle()
+
+    def resize(self, width, height):
+        """The browser's window at this size, once the page has laid its canvas and the
+        picture in it out anew and the program waits again."""
+        self.driver.set_window_size(width, height)
+        self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
+                      ' * devicePixelRatio) && Module.page.shown.x + Module.page.shown.width'
+                      ' <= Module.page.canvas.width', 'the picture at %dx%d' % (width, height))
         self.settle()
 
     def source_picture(self):

@@ -24,7 +24,8 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from chromium_page import (QuietHandler, SharedChromium, headless_shot, read_png, url_of,
+from chromium_page import (PASS_LEGEND, REPLAY_N, TWO_PLAYERS, VGA_CHOICE, QuietHandler,
+                           SharedChromium, headless_shot, read_png, square_pixel, url_of,
                            walk_tokens, whole_game)
 
 SITE, TAVERIN, WINDOW_SCREENSHOT = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -34,8 +35,6 @@ OPENING = [('2', '2'), ('2', '2'),
            (Keys.ARROW_RIGHT, 'Right'), (Keys.ARROW_RIGHT, 'Right'), (Keys.ENTER, 'Enter'),
            (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_LEFT, 'Left'), (Keys.ARROW_UP, 'Up'),
            (Keys.ENTER, 'Enter')]
-
-
 
 
 def chunks(png):
@@ -101,7 +100,7 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assert_is_screenshot_of(png, headless_shot(TAVERIN, []))
         self.assertEqual(len(read_png(png)[2]), 16)
         # Everything the page needs comes from its own folder.
-        origin = 'http://127.0.0.1:%d/' % self.server.server_address[1]
+        origin = url_of(self.server)
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
         self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
         # The page and its program, then the service worker, which fetches them again
@@ -117,9 +116,9 @@ class PageTest(SharedChromium, unittest.TestCase):
 
         # A tap on a square walks the cursor box there and places Blue's disc, as the
         # keys Left, Down and Enter do; a tap on the "P"ass legend passes.
-        self.tap(85, 87)
+        self.tap(*square_pixel(4, 5))
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter'])
-        self.tap(252, 156)
+        self.tap(*PASS_LEGEND)
         self.assert_shows_headless([token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
         shot = headless_shot(TAVERIN, [token for _, token in OPENING] + ['Left', 'Down', 'Enter', 'p'])
 
@@ -144,8 +143,8 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertFalse(notice.is_displayed())
         self.settle()
         # Taps on the choices of the start prompts type their digits.
-        self.tap(20, 44)  # "2. VGA", row 6 of the 80-column start screen
-        self.tap(244, 100)  # "2. TWO", row 13 of the board's panel
+        self.tap(*VGA_CHOICE)
+        self.tap(*TWO_PLAYERS)
         self.assert_shows_headless(['2', '2'])
 
     def test_b_the_page_keys_stay_the_page_s_and_the_picture_follows_its_size(self):
@@ -163,11 +162,7 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assert_shows_headless(['2', '2'])
 
         for width, height in ((1000, 500), (500, 900)):
-            self.driver.set_window_size(width, height)
-            self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
-                          ' * devicePixelRatio) && Module.page.shown.x + Module.page.shown.width'
-                          ' <= Module.page.canvas.width', 'the picture at %dx%d' % (width, height))
-            self.settle()
+            self.resize(width, height)
             shown = self.page('Module.page.shown')
             canvas = self.page('[Module.page.canvas.width, Module.page.canvas.height]')
             # 4:3, centred, touching two opposite edges.
@@ -185,14 +180,10 @@ class PageTest(SharedChromium, unittest.TestCase):
                   ' new MutationObserver(function () { said.push(region.textContent); })'
                   '   .observe(region, { childList: true, characterData: true, subtree: true }); })'
                   '(document.getElementById("spoken"))')
-        self.tap(20, 44)  # "2. VGA"
-        self.tap(244, 100)  # "2. TWO"
+        self.tap(*VGA_CHOICE)
+        self.tap(*TWO_PLAYERS)
         for action in actions:
-            if action is None:
-                self.tap(252, 156)  # the "P"ass legend
-            else:
-                column, row = action
-                self.tap(20 * column + 5, 16 * row + 7)
+            self.tap(*(PASS_LEGEND if action is None else square_pixel(*action)))
         self.assert_shows_headless(['2', '2'] + walk_tokens(actions) + ['wait:3000'])
         # The count is said at once, as the screen shows it; nothing of the board, its
         # discs or the cursor was ever said.
@@ -204,7 +195,7 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertEqual([line for text in said for line in text.split('\n')
                           if not panel.fullmatch(line)], [])
         # A tap on the N of "ANOTHER GAME [Y/N]" answers it and ends the program.
-        self.click_at(*self.client_point(16 * 8 + 4, 24 * 8 + 4))
+        self.click_at(*self.client_point(*REPLAY_N))
         self.wait_for('!Module.page.running', 'the program to end')
         self.assertEqual(self.page('Module.page.status'), 0)
 
@@ -271,24 +262,17 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.load()
         # Sizes whose scales leave every kind of remainder, a wide and a tall one.
         sizes = ((800, 700), (1001, 733), (1280, 800), (517, 911))
-
-        def resize(width, height):
-            self.driver.set_window_size(width, height)
-            self.wait_for('Module.page.canvas.width === Math.round(Module.page.canvas.clientWidth'
-                          ' * devicePixelRatio) && Module.page.shown.width <= Module.page.canvas.width',
-                          'the canvas at %dx%d' % (width, height))
-            self.settle()
         # The text screen's cursor blinks: each blink paints its cell.
         for size in sizes:
             with self.subTest(screen='text', size=size):
-                resize(*size)
+                self.resize(*size)
                 frames = self.page('Module.page.frames')
                 self.wait_for('Module.page.frames >= %d' % (frames + 3), 'three blinks')
                 self.assertEqual(self.canvas_differences(), 0)
         self.type_keys(['2', '2'])
         for size in sizes:
             with self.subTest(screen='board', size=size):
-                resize(*size)
+                self.resize(*size)
                 # Cursor steps, a disc placed and its line flipped (or a message), a
                 # message and its end.
                 for keys in ([Keys.ARROW_RIGHT], [Keys.ARROW_DOWN, Keys.ARROW_LEFT],
@@ -299,6 +283,7 @@ class PageTest(SharedChromium, unittest.TestCase):
                 time.sleep(1.2)
                 self.settle()
                 self.assertEqual(self.canvas_differences(), 0, 'after the message')
+
     def test_g_without_the_browser_s_deflate_there_is_no_screenshot_and_no_fault(self):
         script = self.driver.execute_cdp_cmd('Page.addScriptToEvaluateOnNewDocument', {
             'source': 'delete window.CompressionStream;'})

@@ -10,24 +10,12 @@ import sys
 import time
 import unittest
 
-from chromium_page import SharedChromium, url_of, walk_tokens, whole_game
+from chromium_page import (QUIT_LEGEND, REPLAY_N, REPLAY_Y, TWO_PLAYERS, VGA_CHOICE,
+                           SharedChromium, square_pixel, url_of, walk_tokens, whole_game)
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
 TOUCH_TARGET = 44  # CSS pixels, the least a finger hits reliably
 PORTRAIT, LANDSCAPE = (390, 844), (844, 390)
-
-
-def square_pixel(column, row):
-    """A pixel of the picture inside square (column, row) of the VGA board."""
-    return 20 * column + 5, 16 * row + 7
-
-
-# The cells of the panel's texts, as pixels of the picture.
-VGA_CHOICE = (20, 44)  # "2. VGA", row 6 of the start screen
-TWO_PLAYERS = (244, 100)  # "2. TWO", row 13 of the panel
-QUIT_LEGEND = (252, 172)  # '"Q"uit', row 22
-REPLAY_Y = (14 * 8 + 4, 24 * 8 + 4)  # the Y of "ANOTHER GAME [Y/N]", row 25
-REPLAY_N = (16 * 8 + 4, 24 * 8 + 4)
 
 
 class PhoneTest(SharedChromium, unittest.TestCase):

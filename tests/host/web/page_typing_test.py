@@ -52,12 +52,13 @@ class PageTypingTest(SharedChromium, unittest.TestCase):
             'var push = Module.page.push; Module.page.handed = [];'
             'Module.page.push = function (kind, a, b) {'
             '  if (kind === 1) Module.page.handed.push([a, b]); else push(kind, a, b); };')
-        pressed, expected = [], []
+        pressed, tokens, expected = [], [], []
         for token, press in script_presses():
             keys = NAMED.get(token, [token] if len(token) == 1 else None)
             self.assertIsNotNone(keys, 'no key given for ' + token)
             for key in keys:
                 pressed.append(key)
+                tokens.append(token)
                 expected.append('%s %r' % (token, press))
         ActionChains(self.driver, duration=0).send_keys(*pressed).perform()
         # Each key's events have been handled when perform returns; a little longer for
@@ -66,7 +67,6 @@ class PageTypingTest(SharedChromium, unittest.TestCase):
         while self.page('Module.page.handed.length') < len(pressed) and time.monotonic() < deadline:
             time.sleep(0.05)
         handed = self.page('Module.page.handed')
-        tokens = [line.split(' ')[0] for line in expected]
         self.assertEqual(['%s %r' % (token, tuple(press)) for token, press in zip(tokens, handed)],
                          expected)
         self.assertTrue(self.page('Module.page.running'))

@@ -2,7 +2,7 @@
 """`scripts/web --serve` as a user meets it: a TAVERIN_WEB_PORT that is no port is
 refused in one line with status 2 before anything is built; a port in use is said in
 one line with status 1, no traceback; a free port serves the page on 127.0.0.1 and
-Ctrl+C ends it with status 0. The page is built in TAVERIN_WEB_BUILD by web.page_build.
+Ctrl+C ends it with status 0. The page is built in TAVERIN_WEB_BUILD by host.web.page_build.
 
 usage: serve_test.py SCRIPTS_WEB WEB_BUILD
 """
