@@ -170,8 +170,10 @@ std::variant<cli::Options, int> ReadCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   const ClosedAtStart closed = OpenClosedStandardDescriptors();
   // A reader gone from a stream is a failed write, said where it can be and ended with
-  // the status of what was going on, not the silent death of SIGPIPE.
+  // the status of what was going on, not the silent death of SIGPIPE; so is a write
+  // over the file-size limit (EFBIG), not the death of SIGXFSZ.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const auto read = ReadCommandLine(argc, argv);
   if (const int* status = std::get_if<int>(&read)) return *status;
   const auto& options = std::get<cli::Options>(read);

@@ -334,6 +334,22 @@ TEST(Signals, KillsDuringALongRunOfShotsLeaveNoTemporaryFile) {
   EXPECT_EQ(left_behind, 0) << "of " << kKills << " kills";
 }
 
+TEST(Limits, AFileSizeLimitIsAShotThatCannotBeWritten) {
+  if (!testing::FindTool("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is missing";
+  TempDir dir;
+  WriteFile(dir / "board.png", "an older board");
+  // The prompt's text shot fits under the limit; the board's picture (some 1.8 KB) does
+  // not, and the shot after it is never reached.
+  WriteFile(dir / "s.txt", "shot:prompt.txt 2 2 shot:board.png shot:after.txt");
+  const Outcome limited = RunTaverin(
+      dir, {"--headless", "s.txt"},
+      {.wrapper = {testing::FindTool("prlimit")->string(), "--fsize=1000", "--"}});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "board.png: " + Reason(EFBIG));
+  EXPECT_EQ(ReadFile(dir / "board.png"), "an older board");
+  EXPECT_EQ(ListDirectory(dir.path()), "board.png\nprompt.txt\ns.txt\n");
+}
+
 // Sanitizers reserve far more address space than any limit a test could set.
 #if defined(__SANITIZE_ADDRESS__)
 #define TAVERIN_SANITIZED 1
