@@ -16,6 +16,7 @@
 #include "cli/command_line.h"
 #include "game/startup.h"
 #include "host/common/posix_files.h"
+#include "host/common/quoting.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/host.h"
@@ -89,7 +90,7 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
         open(options.shots.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!shots_folder.IsOpen()) {
       std::cerr << "taverin: --shots needs an existing folder, not "
-                << cli::QuotedArgument(options.shots) << " (" << std::strerror(errno) << ")\n"
+                << host::QuotedArgument(options.shots) << " (" << std::strerror(errno) << ")\n"
                 << cli::UsageText();
       return 2;
     }
@@ -110,17 +111,25 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
 
 // Says where a screenshot of the window went, or why it could not be saved.
 void SayScreenshot(const host::shot::ScreenshotResult& result) {
-  if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
-    std::cerr << "taverin: screenshot saved to " << saved->path.string() << std::endl;
-    return;
+  try {
+    if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
+      std::cerr << "taverin: screenshot saved to " << host::ShownPath(saved->path.string())
+                << std::endl;
+      return;
+    }
+    const auto& error = std::get<host::shot::ScreenshotError>(result);
+    std::cerr << "taverin: could not save the screenshot";
+    if (!error.folder.empty()) std::cerr << " in " << host::ShownPath(error.folder.string());
+    std::cerr << ": " << error.reason << std::endl;
+  } catch (const std::bad_alloc&) {
+    // The window tells of the screenshot all the same.
+    std::cerr << "taverin: not enough memory to say where the screenshot went" << std::endl;
   }
-  const auto& error = std::get<host::shot::ScreenshotError>(result);
-  std::cerr << "taverin: could not save the screenshot"
-            << (error.path.empty() ? "" : " " + error.path.string()) << ": " << error.reason
-            << std::endl;
 }
 
 int PlayInWindow(const cli::Options& options) {
+  // A screenshot is written as a shot is, through a temporary file a signal removes.
+  host::RemoveTemporaryFileOnSignals();
   const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason

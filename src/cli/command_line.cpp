@@ -3,11 +3,14 @@
 #include "cli/command_line.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
+
+#include "host/common/quoting.h"
 
 namespace taverin::cli {
 namespace {
+
+using host::QuotedArgument;
 
 enum class Name { kHeadless, kTime, kAdapter, kShots, kHelp, kVersion };
 constexpr std::size_t kNames = 6;
@@ -180,25 +183,6 @@ std::variant<Options, CommandLineError> ParseCommandLine(
     return CommandLineError{"--shots is only for a --headless run"};
   }
   return options;
-}
-
-std::string QuotedArgument(std::string_view argument) {
-  constexpr std::size_t kLongest = 60;
-  std::string quoted = "'";
-  for (const char c : argument.substr(0, kLongest)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      quoted += "\\\\";
-    } else if (byte >= 32 && byte < 127) {
-      quoted += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      quoted += escaped;
-    }
-  }
-  if (argument.size() > kLongest) quoted += "...";
-  return quoted + "'";
 }
 
 std::string_view VersionText() {

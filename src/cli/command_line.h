@@ -35,12 +35,6 @@ std::variant<Options, CommandLineError> ParseCommandLine(std::span<const std::st
 // HH:MM:SS.hh, exactly two digits a field, as hundredths of a second since midnight.
 std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
 
-// An argument as an error line quotes it, between single quotes: at most its first 60
-// bytes, then "...", with every byte that is not printable ASCII written as \xHH (and a
-// backslash as \\), so that a long or hostile argument neither floods the terminal nor
-// speaks to it.
-std::string QuotedArgument(std::string_view argument);
-
 // The text of --version, of --help, and the usage lines that follow an error.
 std::string_view VersionText();
 std::string_view HelpText();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -248,16 +249,16 @@ class WindowHost final : public LiveFrontEnd {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const shot::ScreenshotResult result =
-        shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
-    report_(result);
-    // The title tells of it too, for a player who started the game from a menu.
-    const auto* saved = std::get_if<shot::SavedScreenshot>(&result);
-    const std::string notice =
-        saved != nullptr
-            ? "screenshot saved: " + saved->path.string()
-            : "screenshot not saved: " + std::get<shot::ScreenshotError>(result).reason;
-    SDL_SetWindowTitle(window_, ("TAVERIN - " + notice).c_str());
+    // A screenshot that finds no memory is a screenshot not saved, and the game goes on.
+    try {
+      const shot::ScreenshotResult result =
+          shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
+      report_(result);
+      // The title tells of it too, for a player who started the game from a menu.
+      SDL_SetWindowTitle(window_, ("TAVERIN - " + shot::ScreenshotNotice(result)).c_str());
+    } catch (const std::bad_alloc&) {
+      SDL_SetWindowTitle(window_, "TAVERIN - screenshot not saved: not enough memory");
+    }
     loop_.WakeAt(loop_.Now() + kNoticeLength);
   }
   int ExitStatusOnClose() const {

@@ -201,7 +201,7 @@ TEST_F(ScreenshotFolders, MakesAMissingPicturesFolderButNotItsParents) {
   folders_.xdg_pictures_dir = (root_ / "unmounted" / "Pictures").string();
   const auto failed = TakeScreenshot(display, folders_, SomeTime());
   ASSERT_TRUE(std::holds_alternative<ScreenshotError>(failed));
-  EXPECT_EQ(std::get<ScreenshotError>(failed).path, root_ / "unmounted" / "Pictures");
+  EXPECT_EQ(std::get<ScreenshotError>(failed).folder, root_ / "unmounted" / "Pictures");
   EXPECT_FALSE(fs::exists(root_ / "unmounted"));
 }
 
@@ -210,8 +210,8 @@ TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
   const auto result = SaveScreenshot(display, root_ / "no such folder", SomeTime());
   ASSERT_TRUE(std::holds_alternative<ScreenshotError>(result));
   const auto& error = std::get<ScreenshotError>(result);
-  EXPECT_EQ(error.path, root_ / "no such folder" / ScreenshotName(SomeTime(), 1));
-  EXPECT_FALSE(error.reason.empty());
+  EXPECT_EQ(error.folder, root_ / "no such folder");
+  EXPECT_EQ(error.reason, "No such file or directory");
 }
 
 }  // namespace
