@@ -214,5 +214,28 @@ TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
   EXPECT_EQ(error.reason, "No such file or directory");
 }
 
+TEST(ScreenshotNotice, NamesTheFileOrTheFolderAndTheReasonInOneLine) {
+  struct Case {
+    ScreenshotResult result;
+    std::string notice;
+  };
+  for (const Case& c : std::vector<Case>{
+           {SavedScreenshot{"/home/me/Bilder/taverin-1.png"},
+            "screenshot saved: /home/me/Bilder/taverin-1.png"},
+           {ScreenshotError{"/home/me/Bilder", "File too large"},
+            "screenshot not saved: /home/me/Bilder: File too large"},
+           {ScreenshotError{{}, "no pictures or home folder"},
+            "screenshot not saved: no pictures or home folder"},
+           // A name in another script stays; a control character would break the line.
+           {SavedScreenshot{"/home/me/Изображения/taverin-1.png"},
+            "screenshot saved: /home/me/Изображения/taverin-1.png"},
+           {SavedScreenshot{"/home/me/Pic\ntures/a.png"},
+            "screenshot saved: '/home/me/Pic\\x0atures/a.png'"},
+           {ScreenshotError{"/home/me/\x1b[2J", "Permission denied"},
+            "screenshot not saved: '/home/me/\\x1b[2J': Permission denied"}}) {
+    EXPECT_EQ(ScreenshotNotice(c.result), c.notice);
+  }
+}
+
 }  // namespace
 }  // namespace taverin::host::shot
