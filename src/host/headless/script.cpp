@@ -202,6 +202,7 @@ std::optional<KeyPress> KeyOfToken(std::string_view token) {
 }
 
 std::variant<Script, ScriptError> ParseScript(std::string text) {
+  if (text.size() > kMaxParsedBytes) return ScriptError{1, 1, "the script is longer than 4 GiB"};
   Timeline timeline;
   Place place;
   for (;;) {
@@ -222,6 +223,22 @@ std::variant<Script, ScriptError> ParseScript(std::string text) {
   script.end_ms_ = timeline.NextKeyMs();
   script.text_ = std::move(text);
   return script;
+}
+
+std::string_view NextShotPath(const Script& script, std::size_t& at) {
+  constexpr std::string_view kShot = "shot:";
+  Place place{at, 1, 1};
+  for (;;) {
+    const auto next = NextToken(script.text(), place);
+    const Token* token = std::get_if<Token>(&next);
+    if (token == nullptr) break;
+    if (token->text.starts_with(kShot)) {
+      at = place.at;
+      return token->text.substr(kShot.size());
+    }
+  }
+  at = place.at;
+  return {};
 }
 
 ScriptCursor::ScriptCursor(const Script& script) : text_(script.text()) { Next(); }
