@@ -6,9 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
+#include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -46,6 +49,24 @@ ClosedAtStart OpenClosedStandardDescriptors() {
     if (fd == STDOUT_FILENO) closed.output = true;
   }
   return closed;
+}
+
+// Where the documents of the program at hand are (cli::Documents): a program whose
+// window module lies beside it runs from its build tree, which holds the build's manual
+// page, and lies in its source tree, which holds the README.
+cli::Documents FindDocuments() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !fs::exists(program.parent_path() / host::sdl::kWindowModuleName, error)) return {};
+  cli::Documents documents{program, {}, {}};
+  const auto found = [&error](const fs::path& path) {
+    const fs::path normal = fs::weakly_canonical(path, error);
+    return !error && fs::is_regular_file(normal, error) ? normal : fs::path();
+  };
+  documents.manual = found(program.parent_path() / TAVERIN_MANUAL_FROM_PROGRAM);
+  documents.readme = found(program.parent_path() / TAVERIN_SOURCE_FROM_PROGRAM / "README.md");
+  return documents;
 }
 
 void Program(screen::Screen& screen) { game::StartUp(screen); }
@@ -127,15 +148,16 @@ void SayScreenshot(const host::shot::ScreenshotResult& result) {
   }
 }
 
-int PlayInWindow(const cli::Options& options) {
+int PlayInWindow(const cli::Options& options, const cli::Documents& documents) {
   // A screenshot is written as a shot is, through a temporary file a signal removes.
   host::RemoveTemporaryFileOnSignals();
   const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
               << (error->advice == host::sdl::WindowError::Advice::kRunHeadless
-                      ? "; to run without a window use: taverin --headless SCRIPT"
-                      : "")
+                      ? "; to run without a window use: " + documents.Command() +
+                            " --headless SCRIPT"
+                      : std::string())
               << std::endl;
     return 1;
   }
@@ -189,14 +211,14 @@ int main(int argc, char** argv) {
   try {
     switch (options.action) {
       case cli::Options::Action::kHelp:
-        return Answer(cli::HelpText(), closed);
+        return Answer(cli::HelpText(FindDocuments()), closed);
       case cli::Options::Action::kVersion:
         return Answer(cli::VersionText(), closed);
       case cli::Options::Action::kRun:
         break;
     }
     if (options.headless) return PlayScript(options, closed);
-    return PlayInWindow(options);
+    return PlayInWindow(options, FindDocuments());
   } catch (const std::bad_alloc&) {
     // The run found no memory to go on with: like a shot that cannot be written, a
     // failure from outside the game, which ends the run at once. (A script that cannot

@@ -201,9 +201,13 @@ std::string_view UsageText() {
          "       taverin --help | --version\n";
 }
 
-std::string_view HelpText() {
+std::string Documents::Command() const {
+  return program.empty() ? "taverin" : host::ShownPath(program.string());
+}
+
+std::string HelpText(const Documents& documents) {
   // The help begins with the usage lines an error is followed by.
-  static const std::string text = std::string(UsageText()) +
+  std::string text = std::string(UsageText()) +
       "\n"
       "Reversi on a 10 by 10 board, in a window or driven by a script.\n"
       "\n"
@@ -231,9 +235,17 @@ std::string_view HelpText() {
       "\n"
       "A script presses keys and writes shots beneath the shots folder; it cannot\n"
       "write anywhere else, read files or run anything.\n"
-      "\n"
-      "More in 'man taverin' and in the README, installed in\n"
-      TAVERIN_DOC_DIR ".\n";
+      "\n";
+  // Where to read on: what the program at hand has.
+  if (documents.manual.empty() && documents.readme.empty()) {
+    return text + "More in 'man taverin' and in the README, installed in\n" TAVERIN_DOC_DIR ".\n";
+  }
+  text += "More in this build's ";
+  text += documents.manual.empty()   ? "README:\n"
+          : documents.readme.empty() ? "manual page:\n"
+                                     : "manual page and README:\n";
+  if (!documents.manual.empty()) text += "  man -l " + host::ShownPath(documents.manual.string()) + "\n";
+  if (!documents.readme.empty()) text += "  " + host::ShownPath(documents.readme.string()) + "\n";
   return text;
 }
 

@@ -611,6 +611,22 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
   EXPECT_EQ(version.err, "");
 }
 
+TEST(CommandLineRun, TheHelpOfABuildPointsToTheDocumentsItHas) {
+  // The program in its build tree has no installed manual page or README: its help names
+  // the build's manual page and the source tree's README, which are there.
+  TempDir dir;
+  const std::vector<std::string> lines = Lines(RunTaverin(dir, {"--help"}).out);
+  ASSERT_GE(lines.size(), 3u);
+  const std::size_t end = lines.size();
+  EXPECT_EQ(lines[end - 3], "More in this build's manual page and README:");
+  ASSERT_TRUE(lines[end - 2].starts_with("  man -l ")) << lines[end - 2];
+  const std::string manual = lines[end - 2].substr(9);
+  EXPECT_TRUE(manual.ends_with("/data/taverin.6") && FileExists(manual)) << manual;
+  const std::string readme = lines[end - 1].substr(2);
+  EXPECT_TRUE(readme.ends_with("/README.md") && FileExists(readme)) << readme;
+  EXPECT_NE(ReadFile(readme).find("# TAVERIN"), std::string::npos);
+}
+
 TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {
   TempDir dir;
   for (const auto& [where, error] : {std::pair{StandardOutput::kFullDisk, ENOSPC},
