@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
 #include "host/sdl/key_map.h"
+#include "host/sdl/window_notice.h"
 #include "host/sdl/window_painter.h"
 #include "window_icon.inc"
 // Last: Xlib's macros (KeyPress, Status) would take the program's names before them.
@@ -123,9 +125,46 @@ class WindowHost final : public LiveFrontEnd {
                         surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (!painted) return;
-    const SDL_Rect rect{painted->x, painted->y, painted->width, painted->height};
-    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    SDL_Rect rects[2];
+    int count = 0;
+    if (painted) rects[count++] = {painted->x, painted->y, painted->width, painted->height};
+    if (const auto notice = ShowNotice(surface, frame, fresh ? std::nullopt : painted, !fresh)) {
+      rects[count++] = {notice->x, notice->y, notice->width, notice->height};
+    }
+    if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+  // Draws the screenshot's notice, while it lasts, onto the surface the picture was just
+  // painted in: all of it when the surface is new (`kept` false) or has not shown it
+  // yet, and again when the painting reached it (`painted`); returns where it went, if
+  // it was drawn. It is laid out for the surface's size and the picture there.
+  std::optional<PixelRect> ShowNotice(SDL_Surface* surface, const ShownFrame& frame,
+                                      std::optional<PixelRect> painted, bool kept) {
+    if (!notice_) return std::nullopt;
+    const auto overlaps = [](const PixelRect& a, const PixelRect& b) {
+      return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+             b.y < a.y + a.height;
+    };
+    if (kept && notice_drawn_ && !(painted && overlaps(*painted, notice_drawn_->area))) {
+      return std::nullopt;
+    }
+    const auto presentation =
+        PresentationFor(surface->w, surface->h, frame.picture.width, frame.picture.height);
+    if (!presentation || loop_.Shown() == nullptr) return std::nullopt;
+    try {
+      NoticeLayout layout = LayOutNotice(surface->w, surface->h, presentation->picture, *notice_);
+      std::vector<std::uint32_t> pixels = NoticePixels(layout, loop_.Shown()->TextFont());
+      const PixelRect& area = layout.area;
+      SDL_Surface* band = SDL_CreateRGBSurfaceWithFormatFrom(
+          pixels.data(), area.width, area.height, 32, area.width * 4, SDL_PIXELFORMAT_RGB888);
+      if (band == nullptr) return std::nullopt;
+      SDL_Rect at{area.x, area.y, area.width, area.height};
+      SDL_BlitSurface(band, nullptr, surface, &at);
+      SDL_FreeSurface(band);
+      notice_drawn_ = std::move(layout);
+      return area;
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;  // the title tells of it all the same
+    }
   }
   bool Sleep(std::optional<Moment> length) override {
     int timeout_ms = -1;  // without a length, until the next event
@@ -149,8 +188,14 @@ class WindowHost final : public LiveFrontEnd {
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
     return TakeEvents() || queued;
   }
-  // The screenshot's notice in the title has been shown long enough.
-  void Woken() override { SDL_SetWindowTitle(window_, "TAVERIN"); }
+  // The screenshot's notice has been shown long enough: the title and the picture
+  // come back whole.
+  void Woken() override {
+    SDL_SetWindowTitle(window_, "TAVERIN");
+    notice_.reset();
+    notice_drawn_.reset();
+    loop_.OutputLost();
+  }
   // On X11, before a sleep: takes the events when Xlib reads some from the connection
   // or SDL holds some, until none is left. Else it leaves SDL's event pump alone for up
   // to kPumpInterval after its last run; the pump's other work (keeping the screen
@@ -286,15 +331,21 @@ class WindowHost final : public LiveFrontEnd {
     std::tm local{};
     localtime_r(&now, &local);
     // A screenshot that finds no memory is a screenshot not saved, and the game goes on.
+    notice_drawn_.reset();
     try {
       const shot::ScreenshotResult result =
           shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
       report_(result);
-      // The title tells of it too, for a player who started the game from a menu.
-      SDL_SetWindowTitle(window_, ("TAVERIN - " + shot::ScreenshotNotice(result)).c_str());
+      // The window tells of it too, for a player who started the game from a menu: in
+      // its title, and on the output itself, which shows in full screen and on a desktop
+      // without title bars too.
+      notice_ = shot::ScreenshotNotice(result);
+      SDL_SetWindowTitle(window_, ("TAVERIN - " + *notice_).c_str());
     } catch (const std::bad_alloc&) {
+      notice_ = "screenshot not saved: not enough memory";
       SDL_SetWindowTitle(window_, "TAVERIN - screenshot not saved: not enough memory");
     }
+    loop_.OutputLost();
     loop_.WakeAt(loop_.Now() + kNoticeLength);
   }
   int ExitStatusOnClose() const {
@@ -313,6 +364,9 @@ class WindowHost final : public LiveFrontEnd {
   // On Wayland SDL tells a broken connection as a quit; the connection tells it apart.
   wl_display* wayland_ = nullptr;
   WindowPainter painter_;
+  // The screenshot's notice while it lasts, and its layout as last drawn.
+  std::optional<std::string> notice_;
+  std::optional<NoticeLayout> notice_drawn_;
   SDL_Surface* surface_ = nullptr;      // the window surface painted last
   std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
   // Whether the text the last key types reaches the game (see KeyDecision).
