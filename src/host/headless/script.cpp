@@ -31,11 +31,15 @@ std::optional<std::int64_t> ParseNumber(std::string_view digits, std::int64_t ma
   return value;
 }
 
-// A token as written, for an error message: long ones are cut short.
+// A token as written, for an error message: long ones are cut short. (Appended piece by
+// piece: GCC 12 at -O3 takes "'" + std::string(...) for an overlapping copy and warns.)
 std::string Quoted(std::string_view token) {
   constexpr std::size_t kLongest = 40;
-  if (token.size() <= kLongest) return "'" + std::string(token) + "'";
-  return "'" + std::string(token.substr(0, kLongest)) + "...'";
+  std::string quoted = "'";
+  quoted += token.substr(0, kLongest);
+  if (token.size() > kLongest) quoted += "...";
+  quoted += '\'';
+  return quoted;
 }
 
 // Whether one of the path's components, between slashes, is "..".
