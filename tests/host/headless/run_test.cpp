@@ -20,6 +20,7 @@
 
 #include "support/child.h"
 #include "support/files.h"
+#include "support/sanitized.h"
 #include "support/png_reader.h"
 #include "support/screen_text.h"
 
@@ -349,15 +350,6 @@ TEST(Limits, AFileSizeLimitIsAShotThatCannotBeWritten) {
   EXPECT_EQ(ReadFile(dir / "board.png"), "an older board");
   EXPECT_EQ(ListDirectory(dir.path()), "board.png\nprompt.txt\ns.txt\n");
 }
-
-// Sanitizers reserve far more address space than any limit a test could set.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVERIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVERIN_SANITIZED 1
-#endif
-#endif
 
 // Runs taverin in `dir` with `arguments` under a limit of its address space.
 Outcome RunWithMemory(const TempDir& dir, std::size_t megabytes,

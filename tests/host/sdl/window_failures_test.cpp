@@ -19,6 +19,7 @@
 #include "host/common/presentation.h"
 #include "support/child.h"
 #include "support/files.h"
+#include "support/sanitized.h"
 #include "x_session.h"
 // Last: Xlib's macros (None, Status) would take gtest's names before them.
 #include <X11/Xutil.h>
@@ -122,14 +123,6 @@ std::size_t MappedBytes(pid_t pid) {
   }
   return 0;
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVERIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVERIN_SANITIZED 1
-#endif
-#endif
 
 TEST_F(WindowFailures, AScreenshotWithoutMemoryIsNotSavedAndPlayGoesOn) {
 #ifdef TAVERIN_SANITIZED
