@@ -91,7 +91,7 @@ class NotedKeys : public host::KeySink {
     presses.push_back(key);
     return true;
   }
-  bool Point(int, int) override { return false; }
+  bool Point(const host::PointerPress&) override { return false; }
   std::vector<KeyPress> presses;
 };
 

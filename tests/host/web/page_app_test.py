@@ -118,7 +118,8 @@ class AppTest(PageDriving, unittest.TestCase):
         self.load(url_of(self.server))
         kept = self.wait_for_cache(cache_name(self.site))
         self.assertEqual(kept, sorted(url_of(self.server) + name for name in
-                                      ('', 'taverin.js', 'taverin.wasm', 'manifest.webmanifest',
+                                      ('', 'page.js', 'taverin.js', 'taverin.wasm',
+                                       'manifest.webmanifest',
                                        'taverin-32.png', 'taverin-192.png')))
         stop(self.server)  # the network is gone: nothing answers on the port any more
         self.load(self.driver.current_url)

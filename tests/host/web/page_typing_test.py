@@ -49,9 +49,10 @@ class PageTypingTest(SharedChromium, unittest.TestCase):
         self.load(url_of(self.server))
         # The program hears nothing: the presses stop where the page hands them over.
         self.driver.execute_script(
-            'var push = Module.page.push; Module.page.handed = [];'
-            'Module.page.push = function (kind, a, b) {'
-            '  if (kind === 1) Module.page.handed.push([a, b]); else push(kind, a, b); };')
+            'var queue = Module.page.queue; Module.page.handed = [];'
+            'Module.page.queue = function (kind, a, b) {'
+            '  if (kind === Module.page.numbers.event.key) Module.page.handed.push([a, b]);'
+            '  else queue(kind, a, b); };')
         pressed, tokens, expected = [], [], []
         for token, press in script_presses():
             keys = NAMED.get(token, [token] if len(token) == 1 else None)
