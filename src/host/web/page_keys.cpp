@@ -91,7 +91,7 @@ KeyEvent KeyEventOf(std::string_view key, std::string_view code, PageModifiers h
   event.held = KeyModifiers{.shift = held.shift,
                             .ctrl = held.ctrl,
                             .alt = held.alt && !held.right_alt,
-                            .alt_gr = held.alt_graph || (held.alt && held.right_alt),
+                            .alt_gr = held.alt_graph || held.right_alt,
                             .meta = held.meta};
   // The browser has made the keypad's key of Num Lock and Shift already, and tells which
   // by its key: a digit (or the decimal sign) is typed, a name navigates.

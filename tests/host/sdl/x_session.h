@@ -57,6 +57,14 @@ class XSession {
   void FocusElsewhere();
   void Press(const std::string& key);  // an X keysym name: "2", "Right", "Return", "q"
   void Release(const std::string& key);
+  // The same by the key's code, which names its place whatever the layout.
+  void PressCode(int code);
+  void ReleaseCode(int code);
+  // The code of the key that gives `key` (an X keysym name) on the layout now; 0 for none.
+  int CodeOf(const std::string& key);
+  // Sets the server's keyboard layout as setxkbmap does ("de", "us -variant dvorak"
+  // split into its words); false when it could not be set.
+  bool SetLayout(const std::vector<std::string>& layout);
   void Tap(const std::string& key) {
     Press(key);
     Release(key);

@@ -117,6 +117,7 @@ TEST(PageKeys, TellTheLeftAltFromAltGr) {
       {{.ctrl = true}, "31 's' ctrl"},
       {{.alt = true}, "31 's' alt"},
       {{.alt = true, .right_alt = true}, "31 's' altgr"},
+      {{.right_alt = true}, "31 's' altgr"},
       {{.alt_graph = true}, "31 's' altgr"},
       {{.ctrl = true, .alt = true, .alt_graph = true}, "31 's' ctrl alt altgr"},
       {{.meta = true}, "31 's' meta"},
