@@ -1,7 +1,9 @@
 // Every key a script names, pressed at the real window through the X server, reaches
-// the program as the script's token presses it; and the presses on other keyboard
-// layouts give what the page gives for them. The window's module runs a program of the
-// test's own that notes every press, while the test types at the window with XTest.
+// the program as the script's token presses it; the presses on other keyboard layouts
+// give what the page gives for them; and SDL's fingers press as the page's do. The
+// window's module runs a program of the test's own that notes every press, while the
+// test types at the window with XTest (and hands SDL fingers, which Xvfb has none of).
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -308,6 +310,74 @@ TEST(WindowKeys, PressesOnOtherLayoutsGiveWhatThePageGives) {
     }
   }
   EXPECT_EQ(given, expected);
+}
+
+// A finger presses where it went down as it lifts, a touch of two fingers presses
+// nothing, and SDL's mouse events made of touches are no clicks of their own.
+TEST(WindowTouch, FingersPressAsTheyLiftAndAPinchPressesNothing) {
+  TempDir work("taverin-window-touch");
+  WindowModule window(work.path());
+  ASSERT_EQ(window.fault(), "");
+  XSession& session = window.session();
+  std::atomic<bool> touched = false;
+  std::thread fingers([&] {
+    if (session.FindTaverin(10s)) {
+      std::this_thread::sleep_for(200ms);  // the picture shown
+      const auto finger = [](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+      };
+      finger(SDL_FINGERDOWN, 1, 0.5F, 0.5F);
+      finger(SDL_FINGERUP, 1, 0.5F, 0.5F);
+      finger(SDL_FINGERDOWN, 2, 0.2F, 0.2F);
+      finger(SDL_FINGERDOWN, 3, 0.3F, 0.3F);
+      finger(SDL_FINGERUP, 2, 0.2F, 0.2F);
+      finger(SDL_FINGERUP, 3, 0.3F, 0.3F);
+      SDL_Event mouse{};
+      mouse.button.type = SDL_MOUSEBUTTONDOWN;
+      mouse.button.which = SDL_TOUCH_MOUSEID;
+      mouse.button.button = SDL_BUTTON_LEFT;
+      mouse.button.x = 480;
+      mouse.button.y = 360;
+      SDL_PushEvent(&mouse);
+      finger(SDL_FINGERDOWN, 4, 0.25F, 0.75F);
+      finger(SDL_FINGERUP, 4, 0.25F, 0.75F);
+    }
+    touched = true;
+  });
+  class Points : public host::KeySink {
+   public:
+    bool Press(KeyPress) override { return false; }
+    bool Point(const host::PointerPress& press) override {
+      char text[64];
+      std::snprintf(text, sizeof text, "%d,%d %s %.1fx%.1f", press.x, press.y,
+                    press.device == host::PointerPress::Device::kTouch ? "touch" : "mouse",
+                    press.pixel_width, press.pixel_height);
+      presses.push_back(text);
+      return true;
+    }
+    std::vector<std::string> presses;
+  } points;
+  host::Display display = DisplayInMode(13);
+  const host::Runner program = [&](host::Host& host) {
+    host.Attach(display, points);
+    std::optional<host::Moment> settled;
+    while (!settled || host.Now() < *settled) {
+      host.Wait(host.Now() + host::kMomentsPerSecond / 10);
+      if (touched && !settled) settled = host.Now() + host::kMomentsPerSecond / 2;
+    }
+    return 0;
+  };
+  ASSERT_TRUE(std::holds_alternative<int>(window.Run(program)));
+  fingers.join();
+  // The window of 960 by 720 shows the picture whole: a pixel is 3 by 3.6 window units.
+  EXPECT_EQ(points.presses, (std::vector<std::string>{"160,100 touch 3.0x3.6",
+                                                      "80,150 touch 3.0x3.6"}));
 }
 
 }  // namespace

@@ -248,9 +248,13 @@ void XSession::MovePointer(Window window, int x, int y) {
   XFlush(display_);
 }
 
-void XSession::Click(Window window, int x, int y) {
+void XSession::Click(Window window, int x, int y, std::chrono::milliseconds held) {
   MovePointer(window, x, y);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  if (held > 0ms) {
+    XFlush(display_);
+    std::this_thread::sleep_for(held);
+  }
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XFlush(display_);
 }

@@ -87,8 +87,10 @@ class XSession {
   void Close(Window window);
   // Destroys the window as another client may (xdotool windowclose does so).
   void Destroy(Window window);
-  // A press and release of the pointer's first button at (x, y) of the window.
-  void Click(Window window, int x, int y);
+  // A press and release of the pointer's first button at (x, y) of the window, the
+  // button held down `held` between them.
+  void Click(Window window, int x, int y,
+             std::chrono::milliseconds held = std::chrono::milliseconds(0));
   void MovePointer(Window window, int x, int y);
   // The window's name (its title) now.
   std::string Title(Window window);
