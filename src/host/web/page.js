@@ -100,8 +100,8 @@
   function key(keyText, code, event) {
     if (!page.running) return false;
     var texts = Module._taverin_key_texts();
-    Module.stringToUTF8(keyText, texts, 64);
-    Module.stringToUTF8(code, texts + 64, 64);
+    Module.stringToUTF8(keyText, texts, N.keyTextBytes);
+    Module.stringToUTF8(code, texts + N.keyTextBytes, N.keyTextBytes);
     var held = event || {};
     var taken = Module._taverin_decide_key(
       held.shiftKey ? 1 : 0, held.ctrlKey ? 1 : 0, held.altKey ? 1 : 0, held.metaKey ? 1 : 0,

@@ -41,7 +41,9 @@ constexpr Json kNumbers = Json{}
     .Event("pointerDown", PageEvent::kPointerDown).Text(",")
     .Event("pointerUp", PageEvent::kPointerUp).Text(",")
     .Event("pointerCancel", PageEvent::kPointerCancel)
-    .Text("},\"guard\":{")
+    .Text("},")
+    .Number("keyTextBytes", kKeyTextBytes)
+    .Text(",\"guard\":{")
     .Number("againMs", kAgainWithin / kMomentsPerMillisecond).Text(",")
     .Number("holdMs", kHoldFor / kMomentsPerMillisecond)
     .Text("}}");

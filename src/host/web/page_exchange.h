@@ -1,5 +1,6 @@
 // What the page's script and the program hand each other, written here once: the kinds
-// of the events the script queues, and the times of its Esc key's question. The script
+// of the events the script queues, the room for a key's texts, and the times of its Esc
+// key's question. The script
 // reads them from the program (taverin_page_numbers) when the program has loaded.
 #pragma once
 
@@ -19,8 +20,13 @@ enum class PageEvent : int {
   kPointerCancel = 6,
 };
 
+// The room for each of a keydown's two texts (its key and its code) that the page's
+// script writes into the program's memory, the ending 0 included.
+inline constexpr int kKeyTextBytes = 64;
+
 // The numbers above and the question's times, as the JSON object the page's script
-// reads: {"event":{"key":1,...},"guard":{"againMs":3000,"holdMs":600}}, ended by a 0.
+// reads: {"event":{"key":1,...},"keyTextBytes":64,"guard":{"againMs":3000,"holdMs":600}},
+// ended by a 0.
 std::string_view PageNumbers();
 
 }  // namespace taverin::host::web

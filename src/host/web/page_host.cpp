@@ -132,7 +132,7 @@ using namespace taverin::host;
 
 // Where the page's script writes a keydown's `key` and `code` texts, each ended by a 0
 // within its half: writing there needs no allocation while the program is suspended.
-char key_texts[2 * 64];
+char key_texts[2 * web::kKeyTextBytes];
 
 void Queue(KeyPress press) {
   taverin_page_queue(static_cast<int>(web::PageEvent::kKey), press.code, press.scan);
@@ -147,10 +147,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* taverin_key_texts() { return key_texts; }
 // command. 1 when the page took the key, 0 when it is the browser's.
 extern "C" EMSCRIPTEN_KEEPALIVE int taverin_decide_key(int shift, int ctrl, int alt, int meta,
                                                        int alt_graph, int right_alt) {
-  key_texts[63] = key_texts[127] = '\0';
+  char* const code = key_texts + web::kKeyTextBytes;
+  key_texts[web::kKeyTextBytes - 1] = code[web::kKeyTextBytes - 1] = '\0';
   const std::string_view key = key_texts;
   const KeyEvent event = web::KeyEventOf(
-      key, key_texts + 64,
+      key, code,
       {.shift = shift != 0, .ctrl = ctrl != 0, .alt = alt != 0, .meta = meta != 0,
        .alt_graph = alt_graph != 0, .right_alt = right_alt != 0});
   const KeyMeaning meaning = DecideKey(event);

@@ -1,9 +1,12 @@
 // The browser's keydown events as the neutral key event: each key's place on the PC
-// keyboard, what the layout types on it, and the modifiers held; and the text a key
-// types as presses.
+// keyboard, what the layout types on it, and the modifiers held; the text a key types
+// as presses; and the numbers of the page's exchange as its script reads them.
 #include "host/web/page_keys.h"
 
 #include <gtest/gtest.h>
+
+#include "host/common/pointer_input.h"
+#include "host/web/page_exchange.h"
 
 #include <string>
 
@@ -135,6 +138,29 @@ TEST(PageKeys, TypeTheTextOfAKeyButNotItsName) {
   for (const std::string_view named : {"Shift", "ArrowUp", "\xc3\xa9", "\x7f", ""}) {
     EXPECT_EQ(Show(KeyTextPress(named)), "none") << named;  // é, DEL
   }
+}
+
+// The script reads these numbers by name: each as the program writes it.
+TEST(PageNumbers, NameEveryNumberOfTheExchange) {
+  const std::string numbers(PageNumbers());
+  EXPECT_EQ(numbers.front(), '{');
+  EXPECT_EQ(numbers.back(), '}');
+  EXPECT_EQ(numbers.data()[numbers.size()], '\0');  // ended for the script
+  const std::pair<const char*, long long> named[] = {
+      {"\"key\":", static_cast<int>(PageEvent::kKey)},
+      {"\"redraw\":", static_cast<int>(PageEvent::kRedraw)},
+      {"\"screenshot\":", static_cast<int>(PageEvent::kScreenshot)},
+      {"\"pointerDown\":", static_cast<int>(PageEvent::kPointerDown)},
+      {"\"pointerUp\":", static_cast<int>(PageEvent::kPointerUp)},
+      {"\"pointerCancel\":", static_cast<int>(PageEvent::kPointerCancel)},
+      {"\"keyTextBytes\":", kKeyTextBytes},
+      {"\"againMs\":", kAgainWithin / kMomentsPerMillisecond},
+      {"\"holdMs\":", kHoldFor / kMomentsPerMillisecond},
+  };
+  for (const auto& [name, value] : named) {
+    EXPECT_NE(numbers.find(name + std::to_string(value)), std::string::npos) << name << numbers;
+  }
+  EXPECT_NE(numbers.find("\"againMs\":3000"), std::string::npos);
 }
 
 }  // namespace
