@@ -1,29 +1,9 @@
 // The tables of the PC keyboard: scan codes of the US layout, the function keys with
-// their modifiers, and the combinations with Ctrl and Alt.
+// their modifiers, the combinations with Ctrl and Alt, and what a key at a place gave.
 #include "host/keyboard.h"
 
 namespace taverin::host::keyboard {
 namespace {
-
-constexpr std::array<std::uint8_t, 128> kScanOfCharacter = [] {
-  std::array<std::uint8_t, 128> scan{};
-  for (const UsRow& row : kUsRows) {
-    for (std::size_t i = 0; i < row.unshifted.size(); ++i) {
-      scan[static_cast<unsigned char>(row.unshifted[i])] = static_cast<std::uint8_t>(row.first + i);
-      scan[static_cast<unsigned char>(row.shifted[i])] = static_cast<std::uint8_t>(row.first + i);
-    }
-  }
-  return scan;
-}();
-
-// What each key of the main block types unshifted, by its scan code.
-constexpr std::array<char, 0x3A> kCharacterAtScan = [] {
-  std::array<char, 0x3A> characters{};
-  for (const UsRow& row : kUsRows) {
-    for (std::size_t i = 0; i < row.unshifted.size(); ++i) characters[row.first + i] = row.unshifted[i];
-  }
-  return characters;
-}();
 
 // The navigation keys in the order of their scan codes 71 to 83 (the keypad's rows);
 // the keypad's 5 and its - and + stand between them.
@@ -58,7 +38,7 @@ std::optional<KeyPress> PressNamed(std::string_view name) {
 }
 
 std::uint8_t ScanOfCharacter(unsigned char character) {
-  return character < kScanOfCharacter.size() ? kScanOfCharacter[character] : 0;
+  return PlaceOfCharacter(static_cast<char>(character)).scan;
 }
 
 KeyPress Typing(char character) {
@@ -104,12 +84,13 @@ std::optional<KeyPress> WithAlt(char character) {
   return std::nullopt;
 }
 
-}  // namespace taverin::host::keyboard
-
-namespace taverin::host::keyboard {
-
 char CharacterAt(Place place) {
-  return !place.e0 && place.scan < kCharacterAtScan.size() ? kCharacterAtScan[place.scan] : 0;
+  for (const UsRow& row : kUsRows) {
+    if (!place.e0 && place.scan >= row.first && place.scan < row.first + row.unshifted.size()) {
+      return row.unshifted[place.scan - row.first];
+    }
+  }
+  return 0;
 }
 
 PcKey PcKeyAt(Place place, PcModifiers held, char letter) {
