@@ -42,7 +42,7 @@
     // A press of the "Q"uit legend awaits its confirmation, or no longer does.
     asking: function (asking) {
       var shown = document.getElementById('asking');
-      shown.textContent = asking ? '"Q"uit: again' : '';
+      shown.textContent = asking ? 'Quit: again' : '';
       shown.hidden = !asking;
     },
     download: function (bytes) {

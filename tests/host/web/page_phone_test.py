@@ -243,7 +243,7 @@ class PhoneTest(SharedChromium, unittest.TestCase):
         time.sleep(0.3)
         self.settle()
         self.assertTrue(self.page('Module.page.running'))
-        self.assertEqual(self.asking(), '"Q"uit: again')
+        self.assertEqual(self.asking(), 'Quit: again')
         self.assert_shows_headless(['2', '2'])
         self.touch_pixel(*QUIT_LEGEND)
         self.wait_for('!Module.page.running', 'the program to end')
