@@ -6,24 +6,14 @@
 
 #include <string>
 
+#include "support/key_event_text.h"
+
 namespace taverin::host::sdl {
 namespace {
 
 using keyboard::Key;
 using keyboard::Place;
-
-// An event as text: its place, what it types and each modifier held.
-std::string Shown(const KeyEvent& event) {
-  std::string text = std::to_string(event.place.scan) + (event.place.e0 ? "e0" : "");
-  if (event.typed != 0) text += std::string(" '") + event.typed + "'";
-  const KeyModifiers& held = event.held;
-  for (const auto& [on, name] : {std::pair{held.shift, " shift"}, {held.ctrl, " ctrl"},
-                                 {held.alt, " alt"}, {held.alt_gr, " altgr"},
-                                 {held.meta, " meta"}, {held.num_lock, " numlock"}}) {
-    if (on) text += name;
-  }
-  return text;
-}
+using taverin::testing::Show;
 
 KeyEvent Of(SDL_Scancode physical, SDL_Keycode key, std::uint16_t modifiers = KMOD_NONE) {
   SDL_Keysym keysym{};
@@ -100,7 +90,7 @@ TEST(KeyMap, PutsEveryKeyAtItsPlace) {
       {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, Place{}, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Shown(Of(c.physical, c.key)), Shown(KeyEvent{c.place, c.typed, {}}))
+    EXPECT_EQ(Show(Of(c.physical, c.key)), Show(KeyEvent{c.place, c.typed, {}}))
         << SDL_GetScancodeName(c.physical);
   }
 }
@@ -122,7 +112,7 @@ TEST(KeyMap, TellsTheLeftAltFromAltGr) {
       {KMOD_NONE, ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Shown(Of(SDL_SCANCODE_S, SDLK_s, c.modifiers)), std::string("31 's'") + c.held)
+    EXPECT_EQ(Show(Of(SDL_SCANCODE_S, SDLK_s, c.modifiers)), std::string("31 's'") + c.held)
         << c.modifiers;
   }
 }

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "host/common/pointer_input.h"
-#include "host/web/page_exchange.h"
-
 #include <string>
 
+#include "host/common/pointer_input.h"
+#include "host/web/page_exchange.h"
+#include "support/key_event_text.h"
 #include "support/key_press_text.h"
 
 namespace taverin::host::web {
@@ -17,19 +17,7 @@ namespace {
 
 using keyboard::Key;
 using keyboard::Place;
-
-// An event as text: its place, what it types and each modifier held.
-std::string Shown(const KeyEvent& event) {
-  std::string text = std::to_string(event.place.scan) + (event.place.e0 ? "e0" : "");
-  if (event.typed != 0) text += std::string(" '") + event.typed + "'";
-  const KeyModifiers& held = event.held;
-  for (const auto& [on, name] : {std::pair{held.shift, " shift"}, {held.ctrl, " ctrl"},
-                                 {held.alt, " alt"}, {held.alt_gr, " altgr"},
-                                 {held.meta, " meta"}, {held.num_lock, " numlock"}}) {
-    if (on) text += name;
-  }
-  return text;
-}
+using taverin::testing::Show;
 
 TEST(PageKeys, PutEveryKeyAtItsPlace) {
   struct Case {
@@ -84,7 +72,7 @@ TEST(PageKeys, PutEveryKeyAtItsPlace) {
       {"Shift", "ShiftLeft", Place{}, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Shown(KeyEventOf(c.key, c.code, {})), Shown(KeyEvent{c.place, c.typed, {}})) << c.code;
+    EXPECT_EQ(Show(KeyEventOf(c.key, c.code, {})), Show(KeyEvent{c.place, c.typed, {}})) << c.code;
   }
 }
 
@@ -105,7 +93,7 @@ TEST(PageKeys, TellTheKeypadsDigitsFromItsNavigation) {
       {"PageUp", "Numpad9", false, "73"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Shown(KeyEventOf(c.key, c.code, {.shift = c.shift})), c.event) << c.code;
+    EXPECT_EQ(Show(KeyEventOf(c.key, c.code, {.shift = c.shift})), c.event) << c.code;
   }
 }
 
@@ -126,12 +114,11 @@ TEST(PageKeys, TellTheLeftAltFromAltGr) {
       {{.meta = true}, "31 's' meta"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Shown(KeyEventOf("s", "KeyS", c.held)), c.event) << c.event;
+    EXPECT_EQ(Show(KeyEventOf("s", "KeyS", c.held)), c.event) << c.event;
   }
 }
 
 TEST(PageKeys, TypeTheTextOfAKeyButNotItsName) {
-  using taverin::testing::Show;
   EXPECT_EQ(Show(KeyTextPress("a")), "(97, 30)");
   EXPECT_EQ(Show(KeyTextPress("@")), "(64, 3)");
   EXPECT_EQ(Show(KeyTextPress(" ")), "(32, 57)");
