@@ -22,9 +22,9 @@ bool LiveLoop::Wait(std::optional<Moment> until) {
   return false;
 }
 
-bool LiveLoop::Hand(const std::optional<PointerPress>& press) {
+bool LiveLoop::Hand(const std::optional<PointerPress>& press, Moment now) {
   const bool queued = press && keys_ != nullptr && keys_->Point(*press);
-  ShowAsking(Now());
+  ShowAsking(now);
   return queued;
 }
 
@@ -36,11 +36,13 @@ void LiveLoop::ShowAsking(Moment now) {
 }
 
 bool LiveLoop::PointerDown(const PointerContact& contact) {
-  return Hand(pointer_.Down(contact, Now()));
+  const Moment now = Now();
+  return Hand(pointer_.Down(contact, now), now);
 }
 
 bool LiveLoop::PointerUp(std::int64_t id, PointerPress::Device device) {
-  return Hand(pointer_.Up(id, device, Now()));
+  const Moment now = Now();
+  return Hand(pointer_.Up(id, device, now), now);
 }
 
 void LiveLoop::PointerCancel(std::int64_t id, PointerPress::Device device) {
@@ -48,8 +50,9 @@ void LiveLoop::PointerCancel(std::int64_t id, PointerPress::Device device) {
 }
 
 void LiveLoop::AskAgain() {
-  pointer_.Asked(Now());
-  ShowAsking(Now());
+  const Moment now = Now();
+  pointer_.Asked(now);
+  ShowAsking(now);
 }
 
 void LiveLoop::AfterPoll(bool idle) {
@@ -71,7 +74,7 @@ bool LiveLoop::Sleep(std::optional<Moment> until) {
     front_end_.Woken();
   }
   // A press held long enough is due, and a question may have lapsed.
-  if (Hand(pointer_.Due(now))) return true;
+  if (Hand(pointer_.Due(now), now)) return true;
   const bool blinks = CursorBlinks();
   if (display_ != nullptr) {
     const ShownFrame frame = changes_.Next(*display_, blinks && CursorOnAfter(now - start_));

@@ -68,9 +68,9 @@ class LiveLoop final : public Host {
   // next blink or the wake-up asked for; true when a key press was queued.
   bool Sleep(std::optional<Moment> until);
   bool CursorBlinks() const;
-  // Hands a pointer press to the layer; true when it queued a key.
-  bool Hand(const std::optional<PointerPress>& press);
-  // Tells the front end when the pointer's asking changed.
+  // Hands a pointer press to the layer at `now`; true when it queued a key.
+  bool Hand(const std::optional<PointerPress>& press, Moment now);
+  // Tells the front end when the pointer's asking changed by `now`.
   void ShowAsking(Moment now);
 
   LiveFrontEnd& front_end_;
