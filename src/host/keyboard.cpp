@@ -5,6 +5,19 @@
 namespace taverin::host::keyboard {
 namespace {
 
+// The scan code of the key that types each character on the US layout, shifted or not.
+constexpr std::array<std::uint8_t, 128> kScanOfCharacter = [] {
+  std::array<std::uint8_t, 128> scan{};
+  for (const UsRow& row : kUsRows) {
+    for (std::size_t i = 0; i < row.unshifted.size(); ++i) {
+      const auto key = static_cast<std::uint8_t>(row.first + i);
+      scan[static_cast<unsigned char>(row.unshifted[i])] = key;
+      scan[static_cast<unsigned char>(row.shifted[i])] = key;
+    }
+  }
+  return scan;
+}();
+
 // The navigation keys in the order of their scan codes 71 to 83 (the keypad's rows);
 // the keypad's 5 and its - and + stand between them.
 constexpr std::array<std::optional<Key>, 13> kNavigationAtScan = {
@@ -38,7 +51,7 @@ std::optional<KeyPress> PressNamed(std::string_view name) {
 }
 
 std::uint8_t ScanOfCharacter(unsigned char character) {
-  return PlaceOfCharacter(static_cast<char>(character)).scan;
+  return character < kScanOfCharacter.size() ? kScanOfCharacter[character] : 0;
 }
 
 KeyPress Typing(char character) {
