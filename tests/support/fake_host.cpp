@@ -64,8 +64,10 @@ bool FakeHost::Wait(std::optional<Moment> until) {
   }
 }
 
-bool FakeHost::Point(int x, int y) {
-  const bool queued = sink_->Point(x, y);
+bool FakeHost::Point(int x, int y, host::PointerPress press) {
+  press.x = x;
+  press.y = y;
+  const bool queued = sink_->Point(press);
   pointed_ = pointed_ || queued;
   return queued;
 }

@@ -58,9 +58,12 @@ class FakeHost : public host::Host {
   const std::vector<PauseShot>& Pauses() const { return pauses_; }
   // Called at every Wait without a deadline (every WaitKey that must wait).
   void OnKeyWait(std::function<void()> hook) { on_key_wait_ = std::move(hook); }
-  // A pointer press at pixel (x, y) of the picture, now; from within an OnKeyWait hook,
-  // a key it queues ends that wait as a key press would.
-  bool Point(int x, int y);
+  // A pointer press at pixel (x, y) of the picture, now (a mouse's, unless `press` says
+  // otherwise); from within an OnKeyWait hook, a key it queues ends that wait as a key
+  // press would.
+  bool Point(int x, int y, host::PointerPress press = {});
+  // How many times the layer asked to have a pointer press confirmed.
+  int Asked() const { return asked_; }
   // Called at every PollKey, after the poll's millisecond has passed.
   void OnPoll(std::function<void()> hook) { on_poll_ = std::move(hook); }
 
@@ -79,6 +82,7 @@ class FakeHost : public host::Host {
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
+  void AskAgain() override { ++asked_; }
 
  private:
   // Queues every press due by now; true when at least one was queued.
@@ -99,6 +103,7 @@ class FakeHost : public host::Host {
   std::vector<PauseShot> pauses_;
   std::function<void()> on_key_wait_;
   bool pointed_ = false;  // a pointer press queued a key since the last Wait began
+  int asked_ = 0;
   std::function<void()> on_poll_;
   int deliveries_ = 0;
   int waits_ = 0;
