@@ -15,8 +15,8 @@
 #include "host/common/picture_changes.h"
 #include "host/sdl/window_painter.h"
 #include "support/renderer_pipeline.h"
+#include "host/headless/headless_host.h"
 #include "screen/screen.h"
-#include "support/fake_host.h"
 
 namespace {
 
@@ -25,8 +25,10 @@ using host::PictureChanges;
 using host::sdl::OutputPixels;
 using host::sdl::WindowPainter;
 
-// A host with no keys to press: the frames are only drawn.
-using StillHost = taverin::testing::FakeHost;
+// The headless host on an empty script: no keys to press; the frames are only drawn.
+struct StillHost : taverin::host::headless::HeadlessHost {
+  StillHost() : HeadlessHost({}, 0) {}
+};
 
 // A board-like VGA picture: frame boxes, grey fill, grid and a few discs.
 void DrawBoard(screen::Screen& screen) {

@@ -285,7 +285,7 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
 }
 
 TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
@@ -339,7 +339,7 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
 // The layer: keys come from the steering only while the queue is empty, at most
 // kMaxSteeredPresses of one pointer press, and a new press starts afresh.
 TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   int asked = 0;
@@ -361,7 +361,7 @@ TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
 }
 
 TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   std::vector<Steer> answers = {Steer{Steer::Kind::kHold, {}},
