@@ -72,6 +72,14 @@ struct Output {
   }
   PictureChanges changes;
   WindowPainter painter;
+  // The floor of a whole frame: every byte of a window as large written once.
+  void WriteFloor() {
+    std::memset(floor.data(), ++floor_value, floor.size() * 4);
+    benchmark::DoNotOptimize(floor.data());
+    benchmark::ClobberMemory();
+  }
+  std::vector<std::uint32_t> floor = std::vector<std::uint32_t>(pixels.size());
+  int floor_value = 0;
 };
 
 // The whole window painted, as after a resize or a change of mode, beside its floor:
@@ -81,8 +89,6 @@ void BM_FullFrame(benchmark::State& state) {
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
-  std::vector<std::uint32_t> floor(output.pixels.size());
-  int value = 0;
   bench::BesideFloor(
       state, bench::Timing::kInTurn,
       [&] {
@@ -90,11 +96,7 @@ void BM_FullFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(output.pixels.data());
         benchmark::ClobberMemory();
       },
-      [&] {
-        std::memset(floor.data(), ++value, floor.size() * 4);
-        benchmark::DoNotOptimize(floor.data());
-        benchmark::ClobberMemory();
-      });
+      [&] { output.WriteFloor(); });
   output.SetBytes(state);
 }
 
@@ -118,7 +120,7 @@ void BM_FullFrameRendererPipelineBefore(benchmark::State& state) {
 // (nearest) into the target, the target shrunk into the 4:3 rectangle of the window's
 // surface by SDL_SoftStretchLinear, the bars filled black.
 void BM_FullFrameSdlStretch(benchmark::State& state) {
-  const Output output(state);
+  Output output(state);
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
@@ -143,8 +145,6 @@ void BM_FullFrameSdlStretch(benchmark::State& state) {
                            {0, rect.y + rect.height, output.width, output.height - rect.y - rect.height},
                            {0, rect.y, rect.x, rect.height},
                            {rect.x + rect.width, rect.y, output.width - rect.x - rect.width, rect.height}};
-  std::vector<std::uint32_t> floor(output.pixels.size());
-  int value = 0;
   bench::BesideFloor(
       state, bench::Timing::kInTurn,
       [&] {
@@ -154,11 +154,7 @@ void BM_FullFrameSdlStretch(benchmark::State& state) {
         benchmark::DoNotOptimize(window->pixels);
         benchmark::ClobberMemory();
       },
-      [&] {
-        std::memset(floor.data(), ++value, floor.size() * 4);
-        benchmark::DoNotOptimize(floor.data());
-        benchmark::ClobberMemory();
-      });
+      [&] { output.WriteFloor(); });
   output.SetBytes(state);
   SDL_FreeSurface(window);
   SDL_FreeSurface(target);
