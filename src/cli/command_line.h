@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "screen/screen.h"
+#include "screen/adapter.h"
 
 namespace taverin::cli {
 

@@ -17,11 +17,7 @@ using screen::PressOf;
 using screen::Typing;
 using screen::Steer;
 
-struct Square {
-  int column;
-  int row;
-  bool operator==(const Square&) const = default;
-};
+using Square = PointerSteering::Square;
 
 constexpr int kCell = 8;
 // A legend line, "P"ass or "Q"uit, is six cells wide.
@@ -33,6 +29,7 @@ constexpr int kReplayChoicesColumn = kReplayCell.column + 13;
 Steer Press(KeyPress press) { return Steer{Steer::Kind::kPress, press}; }
 Steer LastPress(KeyPress press) { return Steer{Steer::Kind::kLastPress, press}; }
 Steer Hold() { return Steer{Steer::Kind::kHold, {}}; }
+Steer Ask(KeyPress press) { return Steer{Steer::Kind::kAsk, press}; }
 Steer Done() { return Steer{}; }
 
 int PixelAt(const screen::Display& display, int x, int y) {
@@ -130,13 +127,25 @@ Steer SteerTextScreen(const screen::Display& display, int y) {
   return Done();
 }
 
+// Whether a finger surely hits a square of the board where `press` fell.
+bool FingerHitsASquare(const screen::PointerPress& press) {
+  return press.device != screen::PointerPress::Device::kTouch ||
+         (kSquareWidth * press.pixel_width >= PointerSteering::kFingerTarget &&
+          kSquareHeight * press.pixel_height >= PointerSteering::kFingerTarget);
+}
+
 }  // namespace
 
-Steer PointerSteering::operator()(const screen::Display& display, int x, int y) {
+Steer PointerSteering::operator()(const screen::Display& display,
+                                  const screen::PointerPress& press, int given) {
+  const int x = press.x;
+  const int y = press.y;
   const std::optional<Square> target =
       display.IsGraphics() ? SquareAt(x, y) : std::optional<Square>{};
-  // A press anywhere else ends what the last Enter means for the next one.
+  // A press anywhere else ends what the last Enter means for the next one, and a walk
+  // toward another square.
   if (entered_ && target != Square{entered_->column, entered_->row}) entered_.reset();
+  if (walking_to_ && target != walking_to_) walking_to_.reset();
 
   if (!display.IsGraphics()) return SteerTextScreen(display, y);
   if (x < 0 || y < 0 || x >= screen::kWidth || y >= screen::kHeight) return Done();
@@ -163,15 +172,27 @@ Steer PointerSteering::operator()(const screen::Display& display, int x, int y) 
     return Hold();
   }
   if (InCells(x, y, kPassLegendCell, kLegendWidth)) return LastPress(Typing('p'));
-  if (InCells(x, y, kQuitLegendCell, kLegendWidth)) return LastPress(Typing('q'));
+  if (InCells(x, y, kQuitLegendCell, kLegendWidth)) {
+    return press.confirmed ? LastPress(Typing('q')) : Ask(Typing('q'));
+  }
   if (!target) return Done();
 
   const std::optional<Square> cursor = CursorSquare(display);
   if (!cursor) return Done();
+  if (given == 0) {
+    // Decided where the box stands when the press comes: a tap that the finger may have
+    // meant for a neighbour only walks, unless it is the second tap on its square.
+    places_ = FingerHitsASquare(press) || *cursor == *target || walking_to_ == target;
+    walking_to_ = places_ ? std::nullopt : target;
+  }
   if (cursor->column < target->column) return Press(PressOf(Key::kRight));
   if (cursor->column > target->column) return Press(PressOf(Key::kLeft));
   if (cursor->row < target->row) return Press(PressOf(Key::kDown));
   if (cursor->row > target->row) return Press(PressOf(Key::kUp));
+  if (!places_) {
+    walking_to_.reset();
+    return Done();
+  }
   const int side = SideToMove(display);
   const int discs = DiscsOnBoard(display);
   if (entered_ && (HoldsDisc(display, *target) ||

@@ -1,7 +1,7 @@
 // Pointer presses on the picture as the keys a player would type: a square of the board
 // walks the cursor box there and places a disc, the "P"ass and "Q"uit legends press
-// their keys, a choice of a start prompt types its digit, the Y and N of the replay
-// prompt answer it.
+// their keys (Quit once confirmed), a choice of a start prompt types its digit, the Y
+// and N of the replay prompt answer it.
 #pragma once
 
 #include <optional>
@@ -17,14 +17,35 @@ namespace taverin::game {
 // While the computer shows its field the walk waits, since every key but Esc is
 // dropped then.
 //
+// A finger covers more than a mouse's point: where a square is smaller than a finger
+// hits surely (kFingerTarget), a tap only walks the box to the square, and a second tap
+// on the square under the box places, so that a tap beside the square meant walks the
+// box and plays nothing. With a mouse, or on squares as big as a finger, one press
+// walks and places.
+//
 // It remembers the square of its last Enter, so that the second press of a double
 // click or tap adds nothing: a press on that square while the box still stands there
 // gives no key when the square holds a disc (another Enter could only say
 // "OCCUPIED!"), nor while it is empty with the same side to move and the same number of
 // discs on the board (the Enter was refused, and would be again).
+//
+// Quit ends the game, which no press can take back, and its legend stands one row from
+// Pass: a press on it asks to be confirmed (Steer::Kind::kAsk), and only a confirmed
+// one presses Q.
 class PointerSteering {
  public:
-  screen::Steer operator()(const screen::Display& display, int x, int y);
+  // The least size of a square, in CSS pixels, that a finger hits surely.
+  static constexpr float kFingerTarget = 44;
+
+  // A square of the board: column and row, 1 to 10.
+  struct Square {
+    int column;
+    int row;
+    bool operator==(const Square&) const = default;
+  };
+
+  screen::Steer operator()(const screen::Display& display, const screen::PointerPress& press,
+                           int given);
 
  private:
   // The square of the last Enter and what the board showed when it was given.
@@ -35,6 +56,11 @@ class PointerSteering {
     int discs;  // discs on the board
   };
   std::optional<Entered> entered_;
+  // Whether the press being steered places a disc once the box stands on its square,
+  // decided at its first key; and the square a tap that only walks is walking to, so
+  // that a second tap on it during the walk places.
+  bool places_ = true;
+  std::optional<Square> walking_to_;
 };
 
 }  // namespace taverin::game

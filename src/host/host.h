@@ -31,6 +31,23 @@ struct KeyPress {
   std::uint8_t scan = 0;
 };
 
+// A press of the pointer (a click, a tap) as a host hands it to the layer.
+struct PointerPress {
+  // The pixel of the shown picture it fell on (640 wide for the 80-column text screen).
+  int x = 0;
+  int y = 0;
+  // What pressed: a finger is less precise than a mouse.
+  enum class Device { kMouse, kTouch };
+  Device device = Device::kMouse;
+  // How big one pixel of the picture is where the user pressed, in CSS pixels (in the
+  // window: window units, which stand for them): how easily a finger hits a thing.
+  float pixel_width = 1;
+  float pixel_height = 1;
+  // The host confirms the press: it came soon after a press the program asked to have
+  // confirmed (Host::AskAgain), or it was held.
+  bool confirmed = false;
+};
+
 // Where a host puts the key presses it takes in: the layer's key queue.
 class KeySink {
  public:
@@ -38,12 +55,11 @@ class KeySink {
   // Queues the press. False when the queue was full: the press is dropped and has no
   // effect at all (it does not end a pause either).
   virtual bool Press(KeyPress key) = 0;
-  // A press of the pointer (a click, a tap) at pixel (x, y) of the shown picture (640
-  // wide for the 80-column text screen). The layer turns it into key presses, one at a
-  // time as the program looks at the keyboard, the first at once when the queue is
-  // empty; a later press replaces it. True when it queued a key: only then does the
-  // press end a wait, as a key press would (a press where nothing is ends no pause).
-  virtual bool Point(int x, int y) = 0;
+  // A press of the pointer. The layer turns it into key presses, one at a time as the
+  // program looks at the keyboard, the first at once when the queue is empty; a later
+  // press replaces it. True when it queued a key: only then does the press end a wait,
+  // as a key press would (a press where nothing is ends no pause).
+  virtual bool Point(const PointerPress& press) = 0;
 };
 
 class Host {
@@ -71,6 +87,13 @@ class Host {
   // press that queued one).
   // May end the program by throwing ProgramEnd.
   virtual bool Wait(std::optional<Moment> until) = 0;
+
+  // The program takes the pointer press it was given last only when it is confirmed
+  // (what it ends cannot be undone): the host shows the user that it asks, and hands the
+  // next press within its time, or one held, over confirmed. Called when the layer asks
+  // the program for the press's keys, at once or at a later look at the keyboard. A host
+  // without a pointer never hears it.
+  virtual void AskAgain() {}
 
   // Called at the end of every PollKey: the time one look at the keyboard takes.
   // `idle` is true when this PollKey found no key and the layer call before it was a

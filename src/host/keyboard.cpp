@@ -1,28 +1,45 @@
 // The tables of the PC keyboard: scan codes of the US layout, the function keys with
-// their modifiers, and the combinations with Ctrl and Alt.
+// their modifiers, the combinations with Ctrl and Alt, and what a key at a place gave.
 #include "host/keyboard.h"
 
 namespace taverin::host::keyboard {
 namespace {
 
-// The keys of the US layout row by row, each with the scan code of its first key; a
-// row unshifted and shifted are the same keys.
+// The scan code of the key that types each character on the US layout, shifted or not.
 constexpr std::array<std::uint8_t, 128> kScanOfCharacter = [] {
   std::array<std::uint8_t, 128> scan{};
-  const auto put = [&scan](std::string_view characters, std::uint8_t first) {
-    for (const char c : characters) scan[static_cast<unsigned char>(c)] = first++;
-  };
-  put("1234567890-=", 0x02);
-  put("!@#$%^&*()_+", 0x02);
-  put("qwertyuiop[]", 0x10);
-  put("QWERTYUIOP{}", 0x10);
-  put("asdfghjkl;'`", 0x1E);
-  put("ASDFGHJKL:\"~", 0x1E);
-  put("\\zxcvbnm,./", 0x2B);
-  put("|ZXCVBNM<>?", 0x2B);
-  scan[' '] = 0x39;
+  for (const UsRow& row : kUsRows) {
+    for (std::size_t i = 0; i < row.unshifted.size(); ++i) {
+      const auto key = static_cast<std::uint8_t>(row.first + i);
+      scan[static_cast<unsigned char>(row.unshifted[i])] = key;
+      scan[static_cast<unsigned char>(row.shifted[i])] = key;
+    }
+  }
   return scan;
 }();
+
+// The navigation keys in the order of their scan codes 71 to 83 (the keypad's rows);
+// the keypad's 5 and its - and + stand between them.
+constexpr std::array<std::optional<Key>, 13> kNavigationAtScan = {
+    Key::kHome, Key::kUp,    Key::kPgUp, std::nullopt, Key::kLeft, std::nullopt, Key::kRight,
+    std::nullopt, Key::kEnd, Key::kDown, Key::kPgDn,  Key::kIns,  Key::kDel,
+};
+
+std::optional<Key> NavigationAt(Place place) {
+  if (place.scan < 71 || place.scan > 83) return std::nullopt;
+  return kNavigationAtScan[place.scan - 71];
+}
+
+// The one modifier a function key is given with: Alt before Ctrl before Shift.
+Modifier FunctionModifier(PcModifiers held) {
+  if (held.alt) return Modifier::kAlt;
+  if (held.ctrl) return Modifier::kCtrl;
+  if (held.shift) return Modifier::kShift;
+  return Modifier::kNone;
+}
+
+PcKey Press(KeyPress press) { return PcKey{PcKey::Kind::kPress, press}; }
+PcKey Press(std::optional<KeyPress> press) { return press ? Press(*press) : PcKey{}; }
 
 }  // namespace
 
@@ -78,6 +95,53 @@ std::optional<KeyPress> WithAlt(char character) {
     return Extended(static_cast<std::uint8_t>(120 + place));
   }
   return std::nullopt;
+}
+
+char CharacterAt(Place place) {
+  for (const UsRow& row : kUsRows) {
+    if (!place.e0 && place.scan >= row.first && place.scan < row.first + row.unshifted.size()) {
+      return row.unshifted[place.scan - row.first];
+    }
+  }
+  return 0;
+}
+
+PcKey PcKeyAt(Place place, PcModifiers held, char letter) {
+  const PcKey nothing;
+  const PcKey types{PcKey::Kind::kTypes, {}};
+  // Enter, Esc, Backspace and Tab, alone and in the combinations the PC gave codes.
+  if (place.scan == kEnterPlace.scan) {
+    if (held.alt) return nothing;
+    return Press(held.ctrl ? kCtrlEnter : PressOf(Key::kEnter));
+  }
+  if (place == kEscPlace) return held.ctrl || held.alt ? nothing : Press(PressOf(Key::kEsc));
+  if (place == kBackspacePlace) {
+    if (held.alt) return nothing;
+    return Press(held.ctrl ? kCtrlBackspace : PressOf(Key::kBackspace));
+  }
+  if (place == kTabPlace) {
+    if (held.ctrl || held.alt) return nothing;
+    return Press(held.shift ? kShiftTab : PressOf(Key::kTab));
+  }
+  for (int number = 1; number <= 12; ++number) {
+    if (place == PlaceOfFunctionKey(number)) {
+      return Press(FunctionKey(number, FunctionModifier(held)));
+    }
+  }
+  // Num Lock makes the keypad type digits; Shift turns it back for the key it holds.
+  const bool keypad_navigates = place.e0 || held.num_lock == held.shift;
+  if (const std::optional<Key> navigation = NavigationAt(place); navigation && keypad_navigates) {
+    if (held.alt) return nothing;
+    return Press(held.ctrl ? WithCtrl(*navigation) : PressOf(*navigation));
+  }
+  if (place == kKeypadFivePlace && keypad_navigates) return nothing;
+  if (held.ctrl) {
+    if (letter < 'a' || letter > 'z') return nothing;
+    return Press(KeyPress{ControlCode(letter), place.scan});
+  }
+  // Alt goes by the key's place: the PC gave Alt combinations no character.
+  if (held.alt) return Press(WithAlt(CharacterAt(place)));
+  return types;
 }
 
 }  // namespace taverin::host::keyboard

@@ -110,4 +110,84 @@ std::uint8_t ControlCode(char letter);
 // the digit row from 1 to 0 with - and =; the other keys have no code with Alt.
 std::optional<KeyPress> WithAlt(char character);
 
+// A key's place on the PC keyboard as the keyboard named it to the PC: its scan code
+// (set 1), and whether the enhanced keyboard sent E0 before it, as for the separate
+// block of arrows and navigation keys beside the keypad's (which share their codes),
+// keypad Enter and PrintScreen. A layout changes what a key types, never its place.
+struct Place {
+  std::uint8_t scan = 0;  // 0: no key the PC keyboard had
+  bool e0 = false;
+  friend constexpr bool operator==(Place, Place) = default;
+};
+
+inline constexpr Place kEnterPlace{0x1C};
+inline constexpr Place kKeypadEnterPlace{0x1C, true};
+inline constexpr Place kEscPlace{0x01};
+inline constexpr Place kBackspacePlace{0x0E};
+inline constexpr Place kTabPlace{0x0F};
+inline constexpr Place kPrintScreenPlace{0x37, true};
+inline constexpr Place kKeypadFivePlace{0x4C};
+// The key left of Z on keyboards of 102 keys and more, which the US layout lacks.
+inline constexpr Place kExtraKeyPlace{0x56};
+
+// The keys of the US layout that type characters, row by row: what each row types
+// unshifted and shifted, and the scan code of its first key.
+struct UsRow {
+  std::string_view unshifted;
+  std::string_view shifted;
+  std::uint8_t first;
+};
+inline constexpr std::array<UsRow, 5> kUsRows = {{
+    {"1234567890-=", "!@#$%^&*()_+", 0x02},
+    {"qwertyuiop[]", "QWERTYUIOP{}", 0x10},
+    {"asdfghjkl;'`", "ASDFGHJKL:\"~", 0x1E},
+    {"\\zxcvbnm,./", "|ZXCVBNM<>?", 0x2B},
+    {" ", " ", 0x39},
+}};
+
+// The place of the key that types `character` (32 to 126) on the US layout; no place for
+// every other character.
+constexpr Place PlaceOfCharacter(char character) {
+  for (const UsRow& row : kUsRows) {
+    for (const std::string_view keys : {row.unshifted, row.shifted}) {
+      if (const std::size_t at = keys.find(character); at != std::string_view::npos) {
+        return Place{static_cast<std::uint8_t>(row.first + at)};
+      }
+    }
+  }
+  return Place{};
+}
+// F1 to F12 (`number` 1 to 12).
+constexpr Place PlaceOfFunctionKey(int number) {
+  return Place{static_cast<std::uint8_t>(number <= 10 ? 0x3B + number - 1 : 0x57 + number - 11)};
+}
+// The navigation keys, Up to Del: in the separate block, or on the keypad.
+constexpr Place PlaceOfNavigation(Key key, bool keypad) {
+  return Place{PressOf(key).scan, !keypad};
+}
+
+// The character the key at `place` types unshifted on the US layout; 0 for a key that
+// types none there.
+char CharacterAt(Place place);
+
+// The modifiers the PC's keyboard knew of, and whether Num Lock was on.
+struct PcModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool num_lock = false;
+};
+
+// What the PC delivered for a press of the key at `place` with `held`: a press of its
+// own (Enter, Esc, the extended keys, the Ctrl and Alt combinations), nothing (the PC
+// had no code for the combination), or the character the key types, which the user's
+// layout makes. With Ctrl, `letter` (a to z, or 0) is the letter the key stands for:
+// the PC gave the control codes 1 to 26, with the scan code of the key's place.
+struct PcKey {
+  enum class Kind { kPress, kNothing, kTypes };
+  Kind kind = Kind::kNothing;
+  KeyPress press{};
+};
+PcKey PcKeyAt(Place place, PcModifiers held, char letter);
+
 }  // namespace taverin::host::keyboard

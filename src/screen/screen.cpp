@@ -25,8 +25,8 @@ std::span<const Rgb> PaletteOf(int mode) {
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
-bool Screen::Keys::Point(int x, int y) {
-  screen_.pointer_ = PointerPress{x, y, 0};
+bool Screen::Keys::Point(const PointerPress& press) {
+  screen_.pointer_ = PendingPointer{press, 0};
   return screen_.Steered();
 }
 
@@ -196,22 +196,26 @@ std::optional<host::KeyPress> Screen::TakeKey() {
 
 bool Screen::Steered() {
   if (!pointer_ || !steering_ || queue_count_ != 0) return false;
-  if (pointer_->presses == kMaxSteeredPresses) {
+  if (pointer_->given == kMaxSteeredPresses) {
     pointer_.reset();
     return false;
   }
-  const Steer steer = steering_(display_, pointer_->x, pointer_->y);
+  const Steer steer = steering_(display_, pointer_->press, pointer_->given);
   switch (steer.kind) {
     case Steer::Kind::kHold:
       return false;
     case Steer::Kind::kDone:
       pointer_.reset();
       return false;
+    case Steer::Kind::kAsk:
+      pointer_.reset();
+      host_.AskAgain();
+      return false;
     case Steer::Kind::kLastPress:
       pointer_.reset();
       break;
     case Steer::Kind::kPress:
-      ++pointer_->presses;
+      ++pointer_->given;
       break;
   }
   return Queue(steer.press);

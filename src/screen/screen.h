@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "screen/adapter.h"
 
 namespace taverin::screen {
 
@@ -42,12 +43,10 @@ using host::kTextRows;
 using host::kWidth;
 using host::NextTickAfter;
 using host::NthTickAfter;
+using host::PointerPress;
 
 // The exit status of a run that the layer's failure path ended.
 inline constexpr int kFailureStatus = 3;
-
-// The display adapter the layer stands for: EGA shows modes 0 and 7, VGA also mode 13.
-enum class Adapter { kEga, kVga };
 
 // The 16-colour palette of the EGA mode and text mode, and the 256-colour VGA palette.
 std::span<const Rgb, 16> EgaPalette();
@@ -74,14 +73,17 @@ struct Steer {
     kLastPress,  // `press` is the last key of this pointer press
     kHold,       // no key now; ask again at the next look at the keyboard
     kDone,       // the pointer press leads nowhere (more)
+    kAsk,        // `press` would be its key, given only once the press is confirmed:
+                 // the host is asked to confirm it (Host::AskAgain)
   };
   Kind kind = Kind::kDone;
   host::KeyPress press{};
 };
 
-// Turns a pointer press at (x, y) of the shown picture into the next key press, from
-// what the display shows now.
-using Steering = std::function<Steer(const Display& display, int x, int y)>;
+// Turns a pointer press into the next key press, from what the display shows now;
+// `given` is the number of keys the press has given so far.
+using Steering =
+    std::function<Steer(const Display& display, const PointerPress& press, int given)>;
 
 // The operations of the layer. One Screen is one run of the program on one host.
 class Screen {
@@ -155,7 +157,7 @@ class Screen {
    public:
     explicit Keys(Screen& screen) : screen_(screen) {}
     bool Press(host::KeyPress key) override;
-    bool Point(int x, int y) override;
+    bool Point(const PointerPress& press) override;
 
    private:
     Screen& screen_;
@@ -216,12 +218,11 @@ class Screen {
   int queue_count_ = 0;
   bool last_call_was_empty_poll_ = false;
   int fill_peak_runs_ = 0;
-  struct PointerPress {
-    int x;
-    int y;
-    int presses;
+  struct PendingPointer {
+    PointerPress press;
+    int given;  // keys given so far
   };
-  std::optional<PointerPress> pointer_;
+  std::optional<PendingPointer> pointer_;
   Steering steering_;
   // Kept from fill to fill, so a fill pays only for the runs it paints: the queue's
   // ring (never read beyond what the fill wrote) and the runs the fill painted.

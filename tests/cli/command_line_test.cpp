@@ -237,7 +237,8 @@ TEST(CommandLine, Texts) {
        {"--adapter", "--headless", "--time", "--shots DIR", "-h, --help", "-V, --version",
         "arrow keys", "Enter", " P ", "Q or Esc", "Y ", " N ", "Alt+Enter", "Alt+S",
         "PrintScreen", "click or tap on a square", "\"P\"ass or \"Q\"uit legend",
-        "start-up prompt", "[Y or N] of the replay", "man taverin", "share/doc/taverin"}) {
+        "start-up prompt", "[Y or N] of the replay", "tap on the square under the cursor places",
+        "Quit asks again", "man taverin", "share/doc/taverin"}) {
     EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
   }
   EXPECT_TRUE(UsageText().starts_with("usage: taverin"));

@@ -23,9 +23,18 @@ using taverin::testing::RowText;
 
 constexpr Moment kLater = 10'000 * kMs;
 
+// A press of the mouse at pixel (x, y) of the picture.
+screen::PointerPress At(int x, int y) { return screen::PointerPress{.x = x, .y = y}; }
+
+// A tap there on a touch screen whose picture pixels are `size` CSS pixels wide (and
+// 1.2 times as tall).
+screen::PointerPress Tap(int x, int y, float size) {
+  return screen::PointerPress{x, y, screen::PointerPress::Device::kTouch, size, size * 1.2F};
+}
+
 // One answer of a fresh steering, which remembers no Enter.
 Steer SteerOnce(const screen::Display& display, int x, int y) {
-  return PointerSteering{}(display, x, y);
+  return PointerSteering{}(display, At(x, y), 0);
 }
 
 // The centre pixel of square (column, row).
@@ -77,7 +86,7 @@ TEST_P(Taps, PlayAsTheKeysWould) {
   GameRig rig;
   rig.screen.SetSteering(PointerSteering{});
   StartGame(rig, 2);
-  rig.screen.KeyInput().Point(c.x, c.y);
+  rig.screen.KeyInput().Point(At(c.x, c.y));
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
   EXPECT_EQ(ReadPosition(rig.screen.Shown()), c.position);
@@ -89,14 +98,35 @@ TEST_P(Taps, PlayAsTheKeysWould) {
 INSTANTIATE_TEST_SUITE_P(Pointer, Taps, ::testing::ValuesIn(kTapCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Pointer, QuitLegendEndsTheProgramAtOnce) {
+// Hands `press` over once the clock has reached `at`. The rig's host skips idle polls to
+// the next key, so a key that the play loop drops (Z) is typed then to stop there.
+void PointAt(GameRig& rig, Moment at, screen::PointerPress press) {
+  rig.host.PressAt(at, Char('z'));
+  rig.host.OnPoll([&rig, at, press, sent = false]() mutable {
+    if (sent || rig.host.Now() < at) return;
+    sent = true;
+    rig.screen.KeyInput().Point(press);
+  });
+}
+void PointAt(GameRig& rig, Moment at, int x, int y) { PointAt(rig, at, At(x, y)); }
+
+// A press of the "Q"uit legend asks to be confirmed; only a confirmed one presses Q.
+TEST(Pointer, QuitLegendEndsTheProgramOnceConfirmed) {
   GameRig rig;
   rig.screen.SetSteering(PointerSteering{});
   StartGame(rig, 2);
-  rig.screen.KeyInput().Point(CellX(kQuitLegendCell.column + 1), CellY(kQuitLegendCell.row));
-  rig.host.Type({Char('z')}, kLater);
+  const int x = CellX(kQuitLegendCell.column + 1);
+  const int y = CellY(kQuitLegendCell.row);
+  EXPECT_FALSE(rig.screen.KeyInput().Point(At(x, y)));
+  EXPECT_EQ(rig.host.Asked(), 1);
+  screen::PointerPress confirmed = At(x, y);
+  confirmed.confirmed = true;
+  PointAt(rig, rig.host.Now() + 20 * kMs, confirmed);
+  rig.host.Type({Char('y')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
-  EXPECT_TRUE(rig.host.KeysLeft());  // the tap's Q ended it, long before the z was due
+  EXPECT_TRUE(rig.host.KeysLeft());  // the confirmed Q ended it, long before the y was due
+  EXPECT_EQ(rig.host.Asked(), 1);
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), kStartPosition);
 }
 
 // What one run of the play loop left: the position, the cursor's square, the side to
@@ -117,31 +147,20 @@ void PrintTo(const Played& p, std::ostream* out) {
   for (const std::string& message : p.paused_messages) *out << " [" << message << ']';
 }
 
-// Points at (x, y) once the clock has reached `at`. The rig's host skips idle polls to
-// the next key, so a key that the play loop drops (Z) is typed then to stop there.
-void PointAt(GameRig& rig, Moment at, int x, int y) {
-  rig.host.PressAt(at, Char('z'));
-  rig.host.OnPoll([&rig, at, x, y, sent = false]() mutable {
-    if (sent || rig.host.Now() < at) return;
-    sent = true;
-    rig.screen.KeyInput().Point(x, y);
-  });
-}
-
-// Taps (x, y) at the play loop's start and, when `again_after` is set, again that much
-// later; Q comes long after.
-Played PlayTaps(int players, int x, int y, std::optional<Moment> again_after) {
+// Hands `press` over at the play loop's start and, when `again_after` is set, again that
+// much later; Q comes long after.
+Played PlayPresses(int players, screen::PointerPress press, std::optional<Moment> again_after) {
   GameRig rig;
   rig.screen.SetSteering(PointerSteering{});
   StartGame(rig, players);
   rig.host.RecordPauses(true);
   const Moment start = rig.host.Now();
   if (again_after) {
-    PointAt(rig, start + *again_after, x, y);
+    PointAt(rig, start + *again_after, press);
   } else {
-    rig.host.PressAt(start + 1, Char('z'));  // the same keys as with a second tap
+    rig.host.PressAt(start + 1, Char('z'));  // the same keys as with a second press
   }
-  rig.screen.KeyInput().Point(x, y);
+  rig.screen.KeyInput().Point(press);
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
   Played played{ReadPosition(rig.screen.Shown()), rig.game.CursorX1, rig.game.CursorY1,
@@ -152,6 +171,11 @@ Played PlayTaps(int players, int x, int y, std::optional<Moment> again_after) {
                                      RowText(pause.display, kMoveCell.row));
   }
   return played;
+}
+
+// Clicks (x, y) once or twice.
+Played PlayTaps(int players, int x, int y, std::optional<Moment> again_after) {
+  return PlayPresses(players, At(x, y), again_after);
 }
 
 // A double click or tap: the second press comes during the walk, right after its
@@ -201,7 +225,7 @@ TEST(PointerDoubleTap, TheSameSquareAfterATurnChangePlays) {
   rig.screen.SetSteering(PointerSteering{});
   StartGame(rig, 2);
   const Moment start = rig.host.Now();
-  rig.screen.KeyInput().Point(CentreX(7), CentreY(6));
+  rig.screen.KeyInput().Point(At(CentreX(7), CentreY(6)));
   rig.host.PressAt(start + 20 * kMs, Char('p'));
   PointAt(rig, start + 40 * kMs, CentreX(7), CentreY(6));
   rig.host.Type({Char('q')}, kLater);
@@ -213,12 +237,55 @@ TEST(PointerDoubleTap, TheSameSquareAfterATurnChangePlays) {
   EXPECT_EQ(rig.game.CurrentColor, kBlue);
 }
 
+// On a touch screen whose squares are smaller than a fingertip, a tap on a square only
+// walks the box there and a second tap places, during the walk or after it: a tap meant
+// for the neighbour plays nothing, and a double tap plays what one click plays. On
+// squares as big as a fingertip one tap places.
+TEST(PointerTouch, OnSmallSquaresTheFirstTapWalksAndTheSecondPlaces) {
+  constexpr float kSmall = 1.2F;  // squares of 24 by 19 CSS pixels, a phone held upright
+  constexpr float kBig = 2.5F;    // 50 by 60
+  for (const bool legal : {true, false}) {
+    SCOPED_TRACE(legal ? "legal" : "illegal");
+    const int x = CentreX(7);
+    const int y = CentreY(legal ? 5 : 6);
+    const Played clicked = PlayTaps(2, x, y, std::nullopt);
+    const Played walked = PlayPresses(2, Tap(x, y, kSmall), std::nullopt);
+    EXPECT_EQ(walked.position, kStartPosition);
+    EXPECT_EQ(walked.cursor_x, LeftEdge(7));
+    EXPECT_EQ(walked.cursor_y, TopEdge(legal ? 5 : 6));
+    EXPECT_EQ(walked.to_move, kBlue);
+    EXPECT_TRUE(walked.paused_messages.empty());
+    for (const int ms : {1, 2, 3, 5, 30, 400}) {
+      SCOPED_TRACE("again after " + std::to_string(ms) + " ms");
+      EXPECT_EQ(PlayPresses(2, Tap(x, y, kSmall), ms * kMs), clicked);
+      // Against the computer, which answers a move at once: the same one move of Blue.
+      const Played against = PlayPresses(1, Tap(x, y, kSmall), ms * kMs);
+      EXPECT_EQ(Discs(against.position), legal ? 6 : 4);
+      EXPECT_EQ(against.paused_messages.size(), legal ? 0U : 1U);
+    }
+    EXPECT_EQ(PlayPresses(2, Tap(x, y, kBig), std::nullopt), clicked);
+  }
+}
+
+// A tap that walked toward one square, then one on another: the second only walks.
+TEST(PointerTouch, ATapOnAnotherSquareOnlyWalksAgain) {
+  GameRig rig;
+  rig.screen.SetSteering(PointerSteering{});
+  StartGame(rig, 2);
+  rig.screen.KeyInput().Point(Tap(CentreX(7), CentreY(5), 1.2F));
+  PointAt(rig, rig.host.Now() + 2 * kMs, Tap(CentreX(4), CentreY(5), 1.2F));
+  rig.host.Type({Char('q')}, kLater);
+  EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
+  EXPECT_EQ(ReadPosition(rig.screen.Shown()), kStartPosition);
+  EXPECT_EQ(rig.game.CursorX1, LeftEdge(4));
+}
+
 // The keys one tap gives, steering from the picture after each of them.
 std::vector<std::string> WalkKeys(GameRig& rig, int x, int y) {
   std::vector<std::string> keys;
   PointerSteering steering;
   for (int step = 0; step < 30; ++step) {
-    const Steer steer = steering(rig.screen.Shown(), x, y);
+    const Steer steer = steering(rig.screen.Shown(), At(x, y), step);
     if (steer.kind == Steer::Kind::kDone || steer.kind == Steer::Kind::kHold) break;
     const std::string key = screen::KeyText(steer.press);
     keys.push_back(key == kLeftKey    ? "Left"
@@ -285,7 +352,7 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
 }
 
 TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
@@ -339,39 +406,40 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
 // The layer: keys come from the steering only while the queue is empty, at most
 // kMaxSteeredPresses of one pointer press, and a new press starts afresh.
 TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   int asked = 0;
-  screen.SetSteering([&asked](const screen::Display&, int x, int) {
+  screen.SetSteering([&asked](const screen::Display&, const screen::PointerPress& press, int) {
     ++asked;
-    return Steer{Steer::Kind::kPress, Char(static_cast<char>(x))};
+    return Steer{Steer::Kind::kPress, Char(static_cast<char>(press.x))};
   });
   host.Type({Char('z')});
   host.Type({Char('q')}, kLater);
   screen.PollKey();  // lets the first key fall due
-  EXPECT_FALSE(screen.KeyInput().Point('a', 0));  // behind a queued key: nothing asked
+  EXPECT_FALSE(screen.KeyInput().Point(At('a', 0)));  // behind a queued key: nothing asked
   EXPECT_EQ(screen.PollKey(), "z");
   EXPECT_EQ(asked, 0);
   for (int i = 0; i < screen::Screen::kMaxSteeredPresses; ++i) ASSERT_EQ(screen.PollKey(), "a");
   EXPECT_EQ(screen.PollKey(), "");
-  EXPECT_TRUE(screen.KeyInput().Point('b', 0));  // its first key queued at once
+  EXPECT_TRUE(screen.KeyInput().Point(At('b', 0)));  // its first key queued at once
   EXPECT_EQ(screen.WaitKey(), "b");
   EXPECT_EQ(asked, screen::Screen::kMaxSteeredPresses + 1);
 }
 
 TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   std::vector<Steer> answers = {Steer{Steer::Kind::kHold, {}},
                                 Steer{Steer::Kind::kLastPress, Char('x')},
                                 Steer{Steer::Kind::kPress, Char('y')}};
   std::size_t next = 0;
-  screen.SetSteering([&](const screen::Display&, int, int) { return answers.at(next++); });
+  screen.SetSteering(
+      [&](const screen::Display&, const screen::PointerPress&, int) { return answers.at(next++); });
   host.Type({Char('q')}, kLater);
   // Asked at once: a hold queues nothing, so the press would end no wait.
-  EXPECT_FALSE(screen.KeyInput().Point(1, 1));
+  EXPECT_FALSE(screen.KeyInput().Point(At(1, 1)));
   EXPECT_EQ(screen.PollKey(), "x");
   EXPECT_EQ(screen.PollKey(), "");  // the last press ended it: not asked again
   EXPECT_EQ(next, 2U);

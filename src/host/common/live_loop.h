@@ -1,13 +1,16 @@
 // The loop of a host on the real clock, which the window and the page each own: the
-// clock, the blinking text cursor, the picture shown when it changed, and sleeps that
-// last until something falls due. It drives a front end that takes the events, shows
-// the pictures and sleeps its own way.
+// clock, the blinking text cursor, the picture shown when it changed, the pointer's
+// presses on it, and sleeps that last until something falls due. It drives a front end
+// that takes the events, shows the pictures and sleeps its own way.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "host/common/day_clock.h"
 #include "host/common/picture_changes.h"
+#include "host/common/pointer_input.h"
+#include "host/common/presentation.h"
 #include "host/host.h"
 
 namespace taverin::host {
@@ -17,13 +20,17 @@ class LiveFrontEnd {
   virtual ~LiveFrontEnd() = default;
   // Takes every waiting event; true when a key press was queued.
   virtual bool TakeEvents() = 0;
-  // Shows the frame; `frame.change` is never kNothing.
-  virtual void Show(const ShownFrame& frame) = 0;
+  // Shows the frame; `frame.change` is never kNothing. Returns where the picture now
+  // stands on the output; none when it was not shown (the output has no area).
+  virtual std::optional<Presentation> Show(const ShownFrame& frame) = 0;
   // Sleeps until an event arrives or `length` passes (no limit when empty) and takes
   // the events; true when a key press was queued.
   virtual bool Sleep(std::optional<Moment> length) = 0;
   // The moment asked for with LiveLoop::WakeAt has come.
   virtual void Woken() {}
+  // Whether the program awaits the confirmation of a pointer press it asked for (see
+  // Host::AskAgain), for the front end to show: called as it changes.
+  virtual void Asking(bool asking) = 0;
 };
 
 class LiveLoop final : public Host {
@@ -36,10 +43,17 @@ class LiveLoop final : public Host {
   void Deliver() override { front_end_.TakeEvents(); }
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
+  void AskAgain() override;
 
   // What the layer attached; empty before.
   const Display* Shown() const { return display_; }
   KeySink* Keys() const { return keys_; }
+
+  // The pointer's contacts with the output as the front end takes them (see
+  // PointerInput); each is true when it queued a key.
+  bool PointerDown(const PointerContact& contact);
+  bool PointerUp(std::int64_t id, PointerPress::Device device);
+  void PointerCancel(std::int64_t id, PointerPress::Device device);
 
   // The output lost what it showed: the next sleep shows all of the picture first.
   void OutputLost() { changes_.Lose(); }
@@ -54,6 +68,10 @@ class LiveLoop final : public Host {
   // next blink or the wake-up asked for; true when a key press was queued.
   bool Sleep(std::optional<Moment> until);
   bool CursorBlinks() const;
+  // Hands a pointer press to the layer at `now`; true when it queued a key.
+  bool Hand(const std::optional<PointerPress>& press, Moment now);
+  // Tells the front end when the pointer's asking changed by `now`.
+  void ShowAsking(Moment now);
 
   LiveFrontEnd& front_end_;
   DayClock clock_;
@@ -62,6 +80,8 @@ class LiveLoop final : public Host {
   KeySink* keys_ = nullptr;
   PictureChanges changes_;
   std::optional<Moment> wake_;
+  PointerInput pointer_;
+  bool asking_ = false;  // as the front end was told last
 };
 
 }  // namespace taverin::host

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/key_meaning.h"
 #include "host/common/live_loop.h"
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
@@ -42,6 +43,8 @@ constexpr std::string_view kNoDisplay = "no display to open a window on";
 constexpr const char* kDestroyed = "the window was destroyed by another program";
 // How long the title tells of a screenshot.
 constexpr Moment kNoticeLength = 2 * kMomentsPerSecond;
+// What the title says while a press of the "Q"uit legend awaits its confirmation.
+constexpr std::string_view kAsking = "\"Q\"uit: press it again, or hold it, to end the game";
 
 // Xlib ends the program on a lost connection or an error it has no handler for with
 // lines of its own; these say it in one line of the program's, with the same status.
@@ -101,16 +104,16 @@ class WindowHost final : public LiveFrontEnd {
     while (SDL_PollEvent(&event) != 0) queued = Handle(event) || queued;
     return queued;
   }
-  void Show(const ShownFrame& frame) override {
+  std::optional<Presentation> Show(const ShownFrame& frame) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) return;
+    if (surface == nullptr) return std::nullopt;
     // A new surface (the window was resized or remade) holds nothing of the picture yet.
     const bool fresh = surface != surface_;
     surface_ = surface;
     // The painter paints 0x00RRGGBB words: into the surface itself when it holds them.
     const bool words = surface->format->format == SDL_PIXELFORMAT_RGB888;
     if (!words) staging_.resize(static_cast<std::size_t>(surface->w) * surface->h);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return std::nullopt;
     const OutputPixels out =
         words ? OutputPixels{static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4,
                              surface->w, surface->h}
@@ -132,6 +135,7 @@ class WindowHost final : public LiveFrontEnd {
       rects[count++] = {notice->x, notice->y, notice->width, notice->height};
     }
     if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects, count);
+    return PresentationFor(surface->w, surface->h, frame.picture.width, frame.picture.height);
   }
   // Draws the screenshot's notice, while it lasts, onto the surface the picture was just
   // painted in: all of it when the surface is new (`kept` false) or has not shown it
@@ -139,7 +143,7 @@ class WindowHost final : public LiveFrontEnd {
   // it was drawn. It is laid out for the surface's size and the picture there.
   std::optional<PixelRect> ShowNotice(SDL_Surface* surface, const ShownFrame& frame,
                                       std::optional<PixelRect> painted, bool kept) {
-    if (!notice_) return std::nullopt;
+    if (notice_.empty()) return std::nullopt;
     const auto overlaps = [](const PixelRect& a, const PixelRect& b) {
       return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
              b.y < a.y + a.height;
@@ -151,7 +155,7 @@ class WindowHost final : public LiveFrontEnd {
         PresentationFor(surface->w, surface->h, frame.picture.width, frame.picture.height);
     if (!presentation || loop_.Shown() == nullptr) return std::nullopt;
     try {
-      NoticeLayout layout = LayOutNotice(surface->w, surface->h, presentation->picture, *notice_);
+      NoticeLayout layout = LayOutNotice(surface->w, surface->h, presentation->picture, notice_);
       std::vector<std::uint32_t> pixels = NoticePixels(layout, loop_.Shown()->TextFont());
       const PixelRect& area = layout.area;
       SDL_Surface* band = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -188,13 +192,24 @@ class WindowHost final : public LiveFrontEnd {
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
     return TakeEvents() || queued;
   }
-  // The screenshot's notice has been shown long enough: the title and the picture
-  // come back whole.
+  // The screenshot's notice has been shown long enough: the title and the picture come
+  // back without it.
   void Woken() override {
-    SDL_SetWindowTitle(window_, "TAVERIN");
-    notice_.reset();
+    notice_.clear();
     notice_drawn_.reset();
+    ShowTitle();
     loop_.OutputLost();
+  }
+  void Asking(bool asking) override {
+    asking_ = asking;
+    ShowTitle();
+  }
+  // The title: what the program asks, else the screenshot's notice, else the name.
+  void ShowTitle() {
+    const std::string_view told = asking_ ? kAsking : std::string_view(notice_);
+    std::string title = "TAVERIN";
+    if (!told.empty()) title += " - " + std::string(told);
+    SDL_SetWindowTitle(window_, title.c_str());
   }
   // On X11, before a sleep: takes the events when Xlib reads some from the connection
   // or SDL holds some, until none is left. Else it leaves SDL's event pump alone for up
@@ -258,7 +273,11 @@ class WindowHost final : public LiveFrontEnd {
       case SDL_KEYDOWN:
         return HandleKeyDown(event.key);
       case SDL_MOUSEBUTTONDOWN:
-        return HandleButtonDown(event.button);
+      case SDL_MOUSEBUTTONUP:
+        return HandleButton(event.button);
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+        return HandleFinger(event.tfinger);
       case SDL_TEXTINPUT: {
         if (!text_follows_ || loop_.Keys() == nullptr) return false;
         bool queued = false;
@@ -272,37 +291,57 @@ class WindowHost final : public LiveFrontEnd {
     }
   }
   bool HandleKeyDown(const SDL_KeyboardEvent& key) {
-    const KeyDecision decision = DecideKeyDown(key.keysym.sym, key.keysym.scancode, key.keysym.mod);
-    text_follows_ = decision.text_follows;
-    switch (decision.command) {
-      case WindowCommand::kToggleFullscreen:
-        if (key.repeat == 0) ToggleFullscreen();
-        return false;
-      case WindowCommand::kScreenshot:
-        if (key.repeat == 0) TakeScreenshot();
-        return false;
-      case WindowCommand::kNone:
+    const KeyEvent event = KeyEventOf(key.keysym);
+    const KeyMeaning meaning = DecideKey(event);
+    text_follows_ = meaning.kind == KeyMeaning::Kind::kText;
+    if (meaning.kind == KeyMeaning::Kind::kPress) {
+      return loop_.Keys() != nullptr && loop_.Keys()->Press(meaning.press);
+    }
+    // A held command key repeats; the command is carried out once.
+    if (meaning.kind != KeyMeaning::Kind::kCommand || key.repeat != 0) return false;
+    switch (meaning.command) {
+      case LiveCommand::kToggleFullscreen:
+        ToggleFullscreen();
+        break;
+      case LiveCommand::kScreenshot:
+        TakeScreenshot();
+        break;
+      case LiveCommand::kNone:
         break;
     }
-    return decision.press && loop_.Keys() != nullptr && loop_.Keys()->Press(*decision.press);
+    return false;
   }
-  // A click or a tap: handed to the layer as the pixel of the picture it fell on.
-  bool HandleButtonDown(const SDL_MouseButtonEvent& button) {
-    const Display* display = loop_.Shown();
-    if (button.button != SDL_BUTTON_LEFT || display == nullptr) return false;
-    // The event counts in window units, the picture is laid out in the surface's pixels.
+  // The mouse's button; SDL makes mouse events of touches too, which come as fingers.
+  bool HandleButton(const SDL_MouseButtonEvent& button) {
+    if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) return false;
+    constexpr auto kMouse = PointerPress::Device::kMouse;
+    if (button.type == SDL_MOUSEBUTTONUP) return loop_.PointerUp(0, kMouse);
+    const std::optional<PointerContact> contact = ContactAt(button.x, button.y, 0, kMouse);
+    return contact && loop_.PointerDown(*contact);
+  }
+  bool HandleFinger(const SDL_TouchFingerEvent& finger) {
+    constexpr auto kTouch = PointerPress::Device::kTouch;
+    if (finger.type == SDL_FINGERUP) return loop_.PointerUp(finger.fingerId, kTouch);
+    // A finger's place is a fraction of the window's size.
+    int window_width = 0;
+    int window_height = 0;
+    SDL_GetWindowSize(window_, &window_width, &window_height);
+    const std::optional<PointerContact> contact =
+        ContactAt(finger.x * window_width, finger.y * window_height, finger.fingerId, kTouch);
+    return contact && loop_.PointerDown(*contact);
+  }
+  // A contact at (x, y) in window units, in the surface's pixels that the picture is laid
+  // out in (they differ on high-DPI displays).
+  std::optional<PointerContact> ContactAt(double x, double y, std::int64_t id,
+                                          PointerPress::Device device) {
     int window_width = 0;
     int window_height = 0;
     SDL_GetWindowSize(window_, &window_width, &window_height);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || window_width <= 0 || window_height <= 0) return false;
-    const int picture_width = display->IsGraphics() ? kWidth : display->TextColumns() * 8;
-    const auto presentation = PresentationFor(surface->w, surface->h, picture_width);
-    if (!presentation) return false;
-    const auto pixel = PicturePixelAt(*presentation, picture_width, kHeight,
-                                      button.x * surface->w / window_width,
-                                      button.y * surface->h / window_height);
-    return pixel && loop_.Keys()->Point(pixel->x, pixel->y);
+    if (surface == nullptr || window_width <= 0 || window_height <= 0) return std::nullopt;
+    return PointerContact{id, device, static_cast<int>(x * surface->w / window_width),
+                          static_cast<int>(y * surface->h / window_height),
+                          static_cast<double>(window_width) / surface->w};
   }
   void ToggleFullscreen() {
     // Without a window manager (none owns the X screen) SDL would take the screen's size
@@ -340,11 +379,10 @@ class WindowHost final : public LiveFrontEnd {
       // its title, and on the output itself, which shows in full screen and on a desktop
       // without title bars too.
       notice_ = shot::ScreenshotNotice(result);
-      SDL_SetWindowTitle(window_, ("TAVERIN - " + *notice_).c_str());
     } catch (const std::bad_alloc&) {
       notice_ = "screenshot not saved: not enough memory";
-      SDL_SetWindowTitle(window_, "TAVERIN - screenshot not saved: not enough memory");
     }
+    ShowTitle();
     loop_.OutputLost();
     loop_.WakeAt(loop_.Now() + kNoticeLength);
   }
@@ -364,13 +402,15 @@ class WindowHost final : public LiveFrontEnd {
   // On Wayland SDL tells a broken connection as a quit; the connection tells it apart.
   wl_display* wayland_ = nullptr;
   WindowPainter painter_;
-  // The screenshot's notice while it lasts, and its layout as last drawn.
-  std::optional<std::string> notice_;
-  std::optional<NoticeLayout> notice_drawn_;
   SDL_Surface* surface_ = nullptr;      // the window surface painted last
   std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
-  // Whether the text the last key types reaches the game (see KeyDecision).
+  // Whether the text the last key types reaches the game (KeyMeaning::Kind::kText).
   bool text_follows_ = true;
+  // The last screenshot's notice while the window tells of it, and its layout as drawn
+  // last on the output.
+  std::string notice_;
+  std::optional<NoticeLayout> notice_drawn_;
+  bool asking_ = false;  // whether a pointer press awaits its confirmation
   bool maximise_after_fullscreen_ = false;  // on Wayland: see ToggleFullscreen
   static constexpr Moment kPumpInterval = kMomentsPerSecond;
   // The most times TakeWaitingEvents takes events that handling events made.
@@ -593,10 +633,10 @@ WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report)
     XSetErrorHandler(RequestFailed);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   }
-  // Nothing of the mouse matters but a press of its button (SDL makes one of a tap too),
-  // nor key releases: such events would only wake the program from its sleep.
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_KEYUP,
-                            SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
+  // Nothing of the mouse and of fingers matters but their presses and releases, nor
+  // key releases: such events would only wake the program from its sleep.
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEWHEEL, SDL_FINGERMOTION, SDL_MULTIGESTURE,
+                            SDL_DOLLARGESTURE, SDL_KEYUP, SDL_TEXTEDITING, SDL_KEYMAPCHANGED}) {
     SDL_EventState(type, SDL_IGNORE);
   }
   SDL_StartTextInput();

@@ -4,10 +4,20 @@
 #include <cstdint>
 
 extern "C" {
-// Takes the page's oldest event: its kind (a PageEvent; 0 when none is waiting) and
-// two numbers into `values` (a key's character and scan code, a pointer press's pixel
-// of the picture).
-int taverin_page_take_event(int* values);
+// Takes the page's oldest event: its kind (a PageEvent; 0 when none is waiting) and up
+// to five numbers into `values` (a key's character and scan code; a pointer's id,
+// whether it is a finger, and where it went down in device pixels of the canvas, with
+// the CSS pixels per device pixel).
+int taverin_page_take_event(double* values);
+// Queues an event as the page's script queues its own, to be taken in order with them;
+// it wakes no sleep of the program (the page's script does, once the call into the
+// program that queued it has returned).
+void taverin_page_queue(int kind, int first, int second);
+// Toggles the page's full screen (while the browser still counts the key press that
+// asked for it as the user's).
+void taverin_page_toggle_fullscreen();
+// Shows, or stops showing, that a press of the pointer awaits its confirmation.
+void taverin_page_asking(int asking);
 // Returns to the browser until an event arrives or `milliseconds` pass (forever when
 // negative). The program is suspended meanwhile (Asyncify).
 void taverin_page_sleep(double milliseconds);

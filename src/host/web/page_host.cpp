@@ -7,17 +7,26 @@
 #include <algorithm>
 #include <array>
 
+#include "host/common/key_meaning.h"
 #include "host/common/presentation.h"
 #include "host/common/screenshot_picture.h"
 #include "host/common/shown_picture.h"
 #include "host/web/page_calls.h"
+#include "host/web/page_exchange.h"
 #include "host/web/page_keys.h"
 
 namespace taverin::host::web {
+namespace {
+
+PointerPress::Device DeviceOf(double finger) {
+  return finger != 0 ? PointerPress::Device::kTouch : PointerPress::Device::kMouse;
+}
+
+}  // namespace
 
 bool PageFrontEnd::TakeEvents() {
   bool queued = false;
-  std::array<int, 2> values{};
+  std::array<double, 5> values{};
   KeySink* keys = loop_.Keys();
   for (;;) {
     switch (static_cast<PageEvent>(taverin_page_take_event(values.data()))) {
@@ -28,8 +37,19 @@ bool PageFrontEnd::TakeEvents() {
                                       static_cast<std::uint8_t>(values[1])}) ||
                  queued;
         break;
-      case PageEvent::kPointer:
-        queued = keys->Point(values[0], values[1]) || queued;
+      case PageEvent::kPointerDown:
+        queued = loop_.PointerDown(PointerContact{static_cast<std::int64_t>(values[0]),
+                                                  DeviceOf(values[1]),
+                                                  static_cast<int>(values[2]),
+                                                  static_cast<int>(values[3]), values[4]}) ||
+                 queued;
+        break;
+      case PageEvent::kPointerUp:
+        queued = loop_.PointerUp(static_cast<std::int64_t>(values[0]), DeviceOf(values[1])) ||
+                 queued;
+        break;
+      case PageEvent::kPointerCancel:
+        loop_.PointerCancel(static_cast<std::int64_t>(values[0]), DeviceOf(values[1]));
         break;
       case PageEvent::kRedraw:
         loop_.OutputLost();
@@ -56,7 +76,9 @@ bool PageFrontEnd::Sleep(std::optional<Moment> length) {
   return TakeEvents();
 }
 
-void PageFrontEnd::Show(const ShownFrame& frame) {
+void PageFrontEnd::Asking(bool asking) { taverin_page_asking(asking ? 1 : 0); }
+
+std::optional<Presentation> PageFrontEnd::Show(const ShownFrame& frame) {
   const ShownPicture& shown = frame.picture;
   std::array<int, 2> size{};
   taverin_page_output_size(size.data());
@@ -94,6 +116,7 @@ void PageFrontEnd::Show(const ShownFrame& frame) {
   const std::optional<std::string> said = spoken_.Update(
       *loop_.Shown(), changed.y / kCell + 1, (changed.y + changed.height - 1) / kCell + 1);
   if (said) taverin_page_say(said->data(), static_cast<int>(said->size()));
+  return presentation;
 }
 
 int RunPage(const Runner& run) {
@@ -105,19 +128,56 @@ int RunPage(const Runner& run) {
 
 namespace {
 
+using namespace taverin::host;
+
 // Where the page's script writes a keydown's `key` and `code` texts, each ended by a 0
 // within its half: writing there needs no allocation while the program is suspended.
-char key_texts[2 * 64];
+char key_texts[2 * web::kKeyTextBytes];
+
+void Queue(KeyPress press) {
+  taverin_page_queue(static_cast<int>(web::PageEvent::kKey), press.code, press.scan);
+}
 
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE char* taverin_key_texts() { return key_texts; }
 
 // Called by the page's script on every keydown, also while the program is suspended:
-// decides the key whose texts stand in key_texts, packed as PackDecision says.
-extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t taverin_decide_key(int modifiers) {
-  using namespace taverin::host::web;
-  key_texts[63] = key_texts[127] = '\0';
-  return PackDecision(
-      DecidePageKey(key_texts, key_texts + 64, static_cast<std::uint8_t>(modifiers)));
+// decides the key whose texts stand in key_texts, queues its presses and carries out its
+// command. 1 when the page took the key, 0 when it is the browser's.
+extern "C" EMSCRIPTEN_KEEPALIVE int taverin_decide_key(int shift, int ctrl, int alt, int meta,
+                                                       int alt_graph, int right_alt) {
+  char* const code = key_texts + web::kKeyTextBytes;
+  key_texts[web::kKeyTextBytes - 1] = code[web::kKeyTextBytes - 1] = '\0';
+  const std::string_view key = key_texts;
+  const KeyEvent event = web::KeyEventOf(
+      key, code,
+      {.shift = shift != 0, .ctrl = ctrl != 0, .alt = alt != 0, .meta = meta != 0,
+       .alt_graph = alt_graph != 0, .right_alt = right_alt != 0});
+  const KeyMeaning meaning = DecideKey(event);
+  switch (meaning.kind) {
+    case KeyMeaning::Kind::kPress:
+      Queue(meaning.press);
+      return 1;
+    case KeyMeaning::Kind::kText:
+      if (const std::optional<KeyPress> typed = web::KeyTextPress(key)) {
+        Queue(*typed);
+        return 1;
+      }
+      return 0;
+    case KeyMeaning::Kind::kCommand:
+      if (meaning.command == LiveCommand::kToggleFullscreen) taverin_page_toggle_fullscreen();
+      if (meaning.command == LiveCommand::kScreenshot) {
+        taverin_page_queue(static_cast<int>(web::PageEvent::kScreenshot), 0, 0);
+      }
+      return 1;
+    case KeyMeaning::Kind::kNothing:
+      break;
+  }
+  return 0;
+}
+
+// The numbers of the exchange (page_exchange.h), as JSON text, for the page's script.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* taverin_page_numbers() {
+  return web::PageNumbers().data();
 }

@@ -12,9 +12,6 @@
 
 namespace taverin::host::web {
 
-// What the page's script hands over, in the order it happened.
-enum class PageEvent : int { kNone = 0, kKey = 1, kRedraw = 2, kScreenshot = 3, kPointer = 4 };
-
 // The page as the live loop's front end.
 class PageFrontEnd final : public LiveFrontEnd {
  public:
@@ -25,9 +22,11 @@ class PageFrontEnd final : public LiveFrontEnd {
   bool TakeEvents() override;
   // Paints what of the picture changed (all of it on a canvas of a new size), and
   // hands the page the text rows that changed.
-  void Show(const ShownFrame& frame) override;
+  std::optional<Presentation> Show(const ShownFrame& frame) override;
   // Sleeps by returning to the browser.
   bool Sleep(std::optional<Moment> length) override;
+  // The page's side column shows the question.
+  void Asking(bool asking) override;
 
   LiveLoop loop_{*this};
   std::vector<std::uint8_t> rgba_;  // the pixels of the part shown

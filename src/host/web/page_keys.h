@@ -1,40 +1,34 @@
-// Keys of the page as the PC keyboard delivered them: browser key events to key presses.
+// Keys of the page: the browser's keydown events as the neutral key event that
+// DecideKey decides.
 #pragma once
 
-#include <cstdint>
 #include <optional>
 #include <string_view>
 
-#include "host/host.h"
+#include "host/common/key_meaning.h"
 
 namespace taverin::host::web {
 
-// What the page itself does with a key; such keys never reach the game.
-enum class PageCommand { kNone, kToggleFullscreen, kScreenshot };
-
-// The modifier state of a browser key event, as bits.
-enum PageModifier : std::uint8_t {
-  kShift = 1,
-  kCtrl = 2,
-  kAlt = 4,
-  kMeta = 8,
-  kAltGraph = 16,
+// The modifiers of a keydown as the page's script reads them: the browser's own, and
+// whether the Alt held is the right one (the page follows the Alt keys' presses), which
+// types characters as AltGr does on many layouts.
+struct PageModifiers {
+  bool shift = false;
+  bool ctrl = false;
+  bool alt = false;
+  bool meta = false;
+  bool alt_graph = false;
+  bool right_alt = false;
 };
 
-struct PageKeyDecision {
-  std::optional<KeyPress> press;
-  PageCommand command = PageCommand::kNone;
-};
+// The keydown of `key` (what the layout makes of it: a character, or a name such as
+// "ArrowUp") at `code` (the key's place by the browser's name, such as "KeyA", which
+// names it by the US layout as the PC's scan codes do).
+KeyEvent KeyEventOf(std::string_view key, std::string_view code, PageModifiers held);
 
-// Decides a keydown event from its `key` (what the layout makes of it: a character or
-// a name such as "ArrowUp"), its `code` (the physical key, such as "KeyA") and the
-// modifiers held. Keys with neither a press nor a command stay the browser's.
-PageKeyDecision DecidePageKey(std::string_view key, std::string_view code,
-                              std::uint8_t modifiers);
-
-// A decision packed into one number for the page's script: the character code in bits
-// 0-7, the scan code in bits 8-15, bit 16 set when there is a press, the command from
-// bit 17. 0 for a key the page leaves to the browser.
-std::uint32_t PackDecision(const PageKeyDecision& decision);
+// The press of the character `key` types, when it is a character the game may get (32
+// to 126, with the scan code of the key that types it on the US layout, as a script's
+// character presses carry) and not the name of a key.
+std::optional<KeyPress> KeyTextPress(std::string_view key);
 
 }  // namespace taverin::host::web

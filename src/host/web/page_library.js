@@ -1,12 +1,24 @@
-// The page's side of the calls the page host makes (page_calls.h). The page (index.html)
-// keeps its state in Module.page: the event queue, the canvases, the sleeper's wake-up.
+// The page's side of the calls the page host makes (page_calls.h). The page's script
+// (page.js) keeps its state in Module.page: the event queue, the canvases, the sleeper's
+// wake-up.
 mergeInto(LibraryManager.library, {
   taverin_page_take_event: function (values) {
     var event = Module.page.events.shift();
     if (!event) return 0;
-    HEAP32[values >> 2] = event[1];
-    HEAP32[(values >> 2) + 1] = event[2];
+    for (var i = 1; i < event.length; ++i) HEAPF64[(values >> 3) + i - 1] = event[i];
     return event[0];
+  },
+
+  taverin_page_queue: function (kind, first, second) {
+    Module.page.queue(kind, first, second);
+  },
+
+  taverin_page_toggle_fullscreen: function () {
+    Module.page.toggleFullscreen();
+  },
+
+  taverin_page_asking: function (asking) {
+    Module.page.asking(asking !== 0);
   },
 
   // Asyncify calls this again when it resumes the program, and handleSleep then returns
@@ -85,7 +97,8 @@ mergeInto(LibraryManager.library, {
     context.imageSmoothingQuality = 'low';
     context.drawImage(big, x, y, w, h);
     context.restore();
-    page.shown = { x: x, y: y, width: w, height: h, pictureWidth: pictureWidth };
+    page.shown = { x: x, y: y, width: w, height: h, pictureWidth: pictureWidth,
+                   pictureHeight: pictureHeight };
     if (page.frames === 0) page.firstFrame = performance.now();
     page.frames += 1;
   },

@@ -6,7 +6,8 @@
 # changed copy of the folder. The build's DEPENDS names the same files.
 #
 # usage: cmake -DSITE=FOLDER -DTEMPLATE=service_worker.js -P site_version.cmake
-set(files index.html taverin.js taverin.wasm manifest.webmanifest taverin-32.png taverin-192.png)
+set(files index.html page.js taverin.js taverin.wasm manifest.webmanifest taverin-32.png
+          taverin-192.png)
 set(hashes "")
 set(listed "")
 foreach(file IN LISTS files)

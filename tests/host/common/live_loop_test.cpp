@@ -1,6 +1,7 @@
 // The live loop with a front end of the test's own: the picture shown before each
 // sleep when it changed, sleeps no longer than the cursor's next blink or a wake-up
-// asked for, and a wait that a queued key ends.
+// asked for, a wait that a queued key ends, and the pointer's presses on the picture it
+// showed last, with the question the program asks.
 #include "host/common/live_loop.h"
 
 #include <gtest/gtest.h>
@@ -18,15 +19,21 @@ using taverin::testing::DisplayInMode;
 class RecordingFrontEnd : public LiveFrontEnd {
  public:
   bool TakeEvents() override { return false; }
-  void Show(const ShownFrame& frame) override { shown.push_back(frame.change.kind); }
+  std::optional<Presentation> Show(const ShownFrame& frame) override {
+    shown.push_back(frame.change.kind);
+    return PresentationFor(output_width, 600, frame.picture.width, frame.picture.height);
+  }
   // Each sleep is over at once; the first `sleeps_before_key` queue no key.
   bool Sleep(std::optional<Moment> length) override {
     lengths.push_back(length);
     return static_cast<int>(lengths.size()) > sleeps_before_key;
   }
   void Woken() override { ++woken; }
+  void Asking(bool asking) override { asked.push_back(asking); }
 
+  int output_width = 800;
   std::vector<PictureChange::Kind> shown;
+  std::vector<bool> asked;
   std::vector<std::optional<Moment>> lengths;
   int sleeps_before_key = 0;
   int woken = 0;
@@ -35,7 +42,18 @@ class RecordingFrontEnd : public LiveFrontEnd {
 class NoKeys : public KeySink {
  public:
   bool Press(KeyPress) override { return false; }
-  bool Point(int, int) override { return false; }
+  bool Point(const PointerPress&) override { return false; }
+};
+
+// Notes every pointer press; each queues a key.
+class NotedPresses : public KeySink {
+ public:
+  bool Press(KeyPress) override { return false; }
+  bool Point(const PointerPress& press) override {
+    presses.push_back(press);
+    return true;
+  }
+  std::vector<PointerPress> presses;
 };
 
 TEST(LiveLoop, ShowsOnceThenSleepsUntilTheNextBlinkOrNoLimit) {
@@ -97,6 +115,60 @@ TEST(LiveLoop, AWaitWithADeadlineEndsAtItWhenNoKeyComes) {
   front.sleeps_before_key = 1'000'000;
   EXPECT_FALSE(loop.Wait(loop.Now()));
   EXPECT_TRUE(front.lengths.empty());  // the deadline had passed: no sleep at all
+}
+
+TEST(LiveLoop, APointerPressFallsOnThePictureShownLast) {
+  RecordingFrontEnd front;
+  LiveLoop loop(front);
+  NotedPresses keys;
+  Display display = DisplayInMode(13);
+  loop.Attach(display, keys);
+  front.sleeps_before_key = 1;
+  // Nothing shown yet: the press falls on nothing.
+  EXPECT_FALSE(loop.PointerDown(PointerContact{0, PointerPress::Device::kMouse, 400, 300, 1}));
+  EXPECT_TRUE(loop.Wait(std::nullopt));  // shows the picture: 800 by 600
+  EXPECT_TRUE(loop.PointerDown(PointerContact{0, PointerPress::Device::kMouse, 400, 300, 0.5}));
+  // A wider output later: the press goes by the picture as it was shown last.
+  front.output_width = 1000;
+  loop.OutputLost();
+  front.sleeps_before_key = 0;
+  EXPECT_TRUE(loop.Wait(std::nullopt));
+  EXPECT_TRUE(loop.PointerDown(PointerContact{0, PointerPress::Device::kMouse, 500, 300, 1}));
+  ASSERT_EQ(keys.presses.size(), 2U);
+  EXPECT_EQ(keys.presses[0].x, 160);
+  EXPECT_EQ(keys.presses[0].y, 100);
+  EXPECT_FLOAT_EQ(keys.presses[0].pixel_width, 1.25F);
+  EXPECT_FLOAT_EQ(keys.presses[0].pixel_height, 1.5F);
+  EXPECT_EQ(keys.presses[1].x, 160);
+  EXPECT_FLOAT_EQ(keys.presses[1].pixel_width, 2.5F);
+}
+
+// A question shows while it stands, and its lapse, or a finger's hold, ends a sleep.
+TEST(LiveLoop, AQuestionShowsUntilItLapsesAndAHoldWakesTheSleep) {
+  RecordingFrontEnd front;
+  LiveLoop loop(front);
+  NotedPresses keys;
+  Display display = DisplayInMode(13);
+  loop.Attach(display, keys);
+  EXPECT_TRUE(loop.Wait(std::nullopt));
+  loop.AskAgain();
+  EXPECT_EQ(front.asked, (std::vector<bool>{true}));
+  front.lengths.clear();
+  EXPECT_TRUE(loop.Wait(std::nullopt));
+  ASSERT_EQ(front.lengths.size(), 1U);
+  ASSERT_TRUE(front.lengths[0]);
+  EXPECT_LE(*front.lengths[0], kAgainWithin);
+  EXPECT_GT(*front.lengths[0], kAgainWithin - kMomentsPerSecond);
+  // The next press answers it.
+  EXPECT_TRUE(loop.PointerDown(PointerContact{0, PointerPress::Device::kMouse, 400, 300, 1}));
+  EXPECT_TRUE(keys.presses.back().confirmed);
+  EXPECT_EQ(front.asked, (std::vector<bool>{true, false}));
+  // A finger down: the sleep lasts until its hold at most, and the hold presses.
+  EXPECT_FALSE(loop.PointerDown(PointerContact{3, PointerPress::Device::kTouch, 400, 300, 1}));
+  front.lengths.clear();
+  EXPECT_TRUE(loop.Wait(std::nullopt));
+  ASSERT_TRUE(front.lengths[0]);
+  EXPECT_LE(*front.lengths[0], kHoldFor);
 }
 
 }  // namespace

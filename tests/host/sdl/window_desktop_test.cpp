@@ -1,9 +1,10 @@
-// The real window through what desktops do to it: a storm of resizes, minimise and
-// restore, the focus lost with a key held, Alt+Enter pressed fast many times and with
+// The real window through what desktops do to it: asleep in play, a storm of resizes,
+// minimise and restore, the focus lost with a key held, Alt+Enter pressed fast many times and with
 // no window manager, a click where nothing is during a pause, the screenshot's notice
-// in the title, the window destroyed by another program, its connection killed, the X
-// server going away, SIGINT and SIGTERM, and drivers that draw nowhere. Each test has
-// an X server of its own, and openbox where a window manager is needed.
+// in the title, the Quit legend's question in the title, the window destroyed by
+// another program, its connection killed, the X server going away, SIGINT and SIGTERM,
+// and drivers that draw nowhere. Each test has an X server of its own, and openbox
+// where a window manager is needed.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -125,6 +127,40 @@ class WindowDesktop : public ::testing::Test {
   Window window_ = 0;
 };
 
+// The times the threads of process `pid` have gone to sleep so far (their voluntary
+// context switches), each thread's from /proc/PID/task/TID/status.
+long SleepsOf(pid_t pid) {
+  long sleeps = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      std::istringstream fields(line);
+      std::string name;
+      long count = 0;
+      if (fields >> name >> count && name == "voluntary_ctxt_switches:") sleeps += count;
+    }
+  }
+  return sleeps;
+}
+
+// In play nothing is due until a key comes: the window sleeps on its connection without
+// a timeout, so in two seconds without input it wakes no more than a stray event would
+// wake it (a sleep that woke every 10 ms would count some 200).
+TEST_F(WindowDesktop, InPlayItSleepsUntilAnEventComes) {
+  Launch(WindowManager::kNone);
+  session_->StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  // The pump's last round after the keys, and the server's answers to the reads above.
+  std::this_thread::sleep_for(1500ms);
+  const long before = SleepsOf(game_.pid());
+  std::this_thread::sleep_for(2s);
+  const long woken = SleepsOf(game_.pid()) - before;
+  EXPECT_LE(woken, 2) << "the program went to sleep " << woken << " times in 2 s of play";
+  ExpectQuitCleanly();
+}
+
 TEST_F(WindowDesktop, SurvivesAStormOfResizesAndShowsThePictureInTheLastSize) {
   Launch(WindowManager::kNone);
   session_->StartPlay();
@@ -234,6 +270,48 @@ TEST_F(WindowDesktop, AClickWhereNothingIsDoesNotCutAPauseShort) {
   std::this_thread::sleep_for(1000ms);
   EXPECT_EQ(WindowPixels(), before);
   ExpectQuitCleanly();
+}
+
+// A click on the "Q"uit legend asks, in the title, for a second click within three
+// seconds or a hold; the question lapses, and the keyboard's Q stays immediate.
+TEST_F(WindowDesktop, TheQuitLegendAsksInTheTitleForASecondClickOrAHold) {
+  const std::string asking = "TAVERIN - \"Q\"uit: press it again, or hold it, to end the game";
+  Launch(WindowManager::kNone);
+  session_->StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  const auto quit = WindowPixel(session_->ShapeOf(window_), 252, 172);  // '"Q"uit', row 22
+  ASSERT_TRUE(quit);
+  const auto title_becomes = [this](const std::string& title, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (session_->Title(window_) != title && Clock::now() < deadline) {
+      std::this_thread::sleep_for(10ms);
+    }
+    return session_->Title(window_) == title;
+  };
+  session_->Click(window_, quit->x, quit->y);
+  ASSERT_TRUE(title_becomes(asking, 2s)) << session_->Title(window_);
+  const auto asked = Clock::now();
+  EXPECT_TRUE(title_becomes("TAVERIN", 5s));
+  const auto lasted = Clock::now() - asked;
+  EXPECT_GT(lasted, 2500ms);
+  EXPECT_LT(lasted, 4s);
+  EXPECT_FALSE(game_.WaitExit(0ms)) << "one click ended the program";
+  EXPECT_TRUE(ShowsTheNewBoard());
+  // Asked again, and answered.
+  session_->Click(window_, quit->x, quit->y);
+  ASSERT_TRUE(title_becomes(asking, 2s));
+  session_->Click(window_, quit->x, quit->y);
+  ExpectEnd(game_, 0, work_ / "stderr", "", "the second click did not end the program");
+}
+
+TEST_F(WindowDesktop, AClickHeldOnTheQuitLegendEndsTheProgram) {
+  Launch(WindowManager::kNone);
+  session_->StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  const auto quit = WindowPixel(session_->ShapeOf(window_), 252, 172);
+  ASSERT_TRUE(quit);
+  session_->Click(window_, quit->x, quit->y, 900ms);
+  ExpectEnd(game_, 0, work_ / "stderr", "", "the held click did not end the program");
 }
 
 TEST_F(WindowDesktop, TheTitleTellsOfAScreenshotForTwoSeconds) {

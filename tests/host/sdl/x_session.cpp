@@ -177,6 +177,32 @@ void XSession::Release(const std::string& key) {
   XFlush(display_);
 }
 
+void XSession::PressCode(int code) {
+  XTestFakeKeyEvent(display_, static_cast<unsigned>(code), True, CurrentTime);
+  XFlush(display_);
+}
+
+void XSession::ReleaseCode(int code) {
+  XTestFakeKeyEvent(display_, static_cast<unsigned>(code), False, CurrentTime);
+  XFlush(display_);
+}
+
+int XSession::CodeOf(const std::string& key) {
+  return XKeysymToKeycode(display_, XStringToKeysym(key.c_str()));
+}
+
+bool XSession::SetLayout(const std::vector<std::string>& layout) {
+  const std::optional<std::filesystem::path> setxkbmap = FindTool("setxkbmap");
+  if (!setxkbmap) return false;
+  Command command;
+  command.argv = {setxkbmap->string(), "-display", display_name_};
+  command.argv.insert(command.argv.end(), layout.begin(), layout.end());
+  const bool set = RunToEnd(command, 10s) == 0;
+  // The layout's keys as this connection sees them from now on.
+  XSync(display_, False);
+  return set;
+}
+
 void XSession::StartPlay() {
   Tap("2");
   // The screen changes its mode between the two prompts.
@@ -223,9 +249,13 @@ void XSession::MovePointer(Window window, int x, int y) {
   XFlush(display_);
 }
 
-void XSession::Click(Window window, int x, int y) {
+void XSession::Click(Window window, int x, int y, std::chrono::milliseconds held) {
   MovePointer(window, x, y);
   XTestFakeButtonEvent(display_, 1, True, CurrentTime);
+  if (held > 0ms) {
+    XFlush(display_);
+    std::this_thread::sleep_for(held);
+  }
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XFlush(display_);
 }

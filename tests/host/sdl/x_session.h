@@ -63,6 +63,14 @@ class XSession {
   void FocusElsewhere();
   void Press(const std::string& key);  // an X keysym name: "2", "Right", "Return", "q"
   void Release(const std::string& key);
+  // The same by the key's code, which names its place whatever the layout.
+  void PressCode(int code);
+  void ReleaseCode(int code);
+  // The code of the key that gives `key` (an X keysym name) on the layout now; 0 for none.
+  int CodeOf(const std::string& key);
+  // Sets the server's keyboard layout as setxkbmap does ("de", "us -variant dvorak"
+  // split into its words); false when it could not be set.
+  bool SetLayout(const std::vector<std::string>& layout);
   void Tap(const std::string& key) {
     Press(key);
     Release(key);
@@ -85,8 +93,10 @@ class XSession {
   void Close(Window window);
   // Destroys the window as another client may (xdotool windowclose does so).
   void Destroy(Window window);
-  // A press and release of the pointer's first button at (x, y) of the window.
-  void Click(Window window, int x, int y);
+  // A press and release of the pointer's first button at (x, y) of the window, the
+  // button held down `held` between them.
+  void Click(Window window, int x, int y,
+             std::chrono::milliseconds held = std::chrono::milliseconds(0));
   void MovePointer(Window window, int x, int y);
   // The window's name (its title) now.
   std::string Title(Window window);

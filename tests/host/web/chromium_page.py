@@ -231,7 +231,8 @@ class PageDriving:
             '(function (x, y) { var s = Module.page.shown, c = Module.page.canvas;'
             ' var b = c.getBoundingClientRect(), ratio = c.width / b.width;'
             ' return [b.left + (s.x + (x + 0.5) * s.width / s.pictureWidth) / ratio,'
-            '         b.top + (s.y + (y + 0.5) * s.height / 200) / ratio]; })(%d, %d)' % (x, y))
+            '         b.top + (s.y + (y + 0.5) * s.height / s.pictureHeight) / ratio]; })(%d, %d)'
+            % (x, y))
 
     def centre_of(self, element_id):
         return self.page('(function (r) { return [r.left + r.width / 2, r.top + r.height / 2]; })'

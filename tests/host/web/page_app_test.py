@@ -118,7 +118,8 @@ class AppTest(PageDriving, unittest.TestCase):
         self.load(url_of(self.server))
         kept = self.wait_for_cache(cache_name(self.site))
         self.assertEqual(kept, sorted(url_of(self.server) + name for name in
-                                      ('', 'taverin.js', 'taverin.wasm', 'manifest.webmanifest',
+                                      ('', 'page.js', 'taverin.js', 'taverin.wasm',
+                                       'manifest.webmanifest',
                                        'taverin-32.png', 'taverin-192.png')))
         stop(self.server)  # the network is gone: nothing answers on the port any more
         self.load(self.driver.current_url)
@@ -172,7 +173,8 @@ class AppTest(PageDriving, unittest.TestCase):
     def test_a_failed_request_is_told_and_tried_again(self):
         cases = [('/taverin.wasm', 'drop', 'taverin.wasm failed (Failed to fetch)'),
                  ('/taverin.wasm', 404, 'taverin.wasm failed (the server answered 404'),
-                 ('/taverin.js', 'drop', 'taverin.js failed')]
+                 ('/taverin.js', 'drop', 'taverin.js failed'),
+                 ('/page.js', 404, 'page.js failed')]
         for path, failure, told in cases:
             with self.subTest(path=path, failure=failure):
                 # A fresh origin, with no service worker from the case before.
@@ -185,7 +187,7 @@ class AppTest(PageDriving, unittest.TestCase):
                 self.assertIn(told, self.page('document.getElementById("notice-text").textContent'))
                 again = self.driver.find_element('id', 'again')
                 self.assertEqual(again.text, 'Try again')
-                self.assertFalse(self.page('Module.page.running'))
+                self.assertFalse(self.page('!!(window.Module && Module.page.running)'))
                 self.assert_no_uncaught_exception()
                 # The server answers again: the button loads the rest and the game starts.
                 self.failing.clear()

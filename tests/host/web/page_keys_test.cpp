@@ -1,110 +1,153 @@
-// The PC codes of the page's keys: a table of keydown events and what they give.
+// The browser's keydown events as the neutral key event: each key's place on the PC
+// keyboard, what the layout types on it, and the modifiers held; the text a key types
+// as presses; and the numbers of the page's exchange as its script reads them.
 #include "host/web/page_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
+
+#include "host/common/pointer_input.h"
+#include "host/web/page_exchange.h"
+#include "support/key_event_text.h"
+#include "support/key_press_text.h"
 
 namespace taverin::host::web {
 namespace {
 
-struct KeyCase {
-  const char* name;
-  const char* key;
-  const char* code;
-  std::uint8_t modifiers;
-  int press_code;  // -1: no press
-  int scan;
-  PageCommand command;
-};
+using keyboard::Key;
+using keyboard::Place;
+using taverin::testing::Show;
 
-constexpr int kNone = -1;
-constexpr auto kNoCommand = PageCommand::kNone;
-
-const KeyCase kKeyCases[] = {
-    {"letter", "a", "KeyA", 0, 'a', 30, kNoCommand},
-    {"shifted letter", "Q", "KeyQ", kShift, 'Q', 16, kNoCommand},
-    {"digit", "2", "Digit2", 0, '2', 3, kNoCommand},
-    {"space", " ", "Space", 0, ' ', 57, kNoCommand},
-    {"keypad digit with Num Lock", "4", "Numpad4", 0, '4', 5, kNoCommand},
-    {"AltGr types its character", "@", "KeyQ", kAltGraph | kCtrl | kAlt, '@', 3, kNoCommand},
-    {"Enter", "Enter", "Enter", 0, 13, 28, kNoCommand},
-    {"keypad Enter", "Enter", "NumpadEnter", 0, 13, 28, kNoCommand},
-    {"Ctrl+Enter", "Enter", "Enter", kCtrl, 10, 28, kNoCommand},
-    {"Esc", "Escape", "Escape", 0, 27, 1, kNoCommand},
-    {"Backspace", "Backspace", "Backspace", 0, 8, 14, kNoCommand},
-    {"Ctrl+Backspace", "Backspace", "Backspace", kCtrl, 127, 14, kNoCommand},
-    {"Tab", "Tab", "Tab", 0, 9, 15, kNoCommand},
-    {"Shift+Tab", "Tab", "Tab", kShift, 0, 15, kNoCommand},
-    {"Up", "ArrowUp", "ArrowUp", 0, 0, 72, kNoCommand},
-    {"Down", "ArrowDown", "ArrowDown", 0, 0, 80, kNoCommand},
-    {"Left", "ArrowLeft", "ArrowLeft", 0, 0, 75, kNoCommand},
-    {"Right", "ArrowRight", "ArrowRight", 0, 0, 77, kNoCommand},
-    {"keypad Up without Num Lock", "ArrowUp", "Numpad8", 0, 0, 72, kNoCommand},
-    {"Home", "Home", "Home", 0, 0, 71, kNoCommand},
-    {"End", "End", "End", 0, 0, 79, kNoCommand},
-    {"PageUp", "PageUp", "PageUp", 0, 0, 73, kNoCommand},
-    {"PageDown", "PageDown", "PageDown", 0, 0, 81, kNoCommand},
-    {"Insert", "Insert", "Insert", 0, 0, 82, kNoCommand},
-    {"Delete", "Delete", "Delete", 0, 0, 83, kNoCommand},
-    {"Ctrl+Left", "ArrowLeft", "ArrowLeft", kCtrl, 0, 115, kNoCommand},
-    {"Ctrl+Up has no code", "ArrowUp", "ArrowUp", kCtrl, kNone, 0, kNoCommand},
-    {"F1", "F1", "F1", 0, 0, 59, kNoCommand},
-    {"F10", "F10", "F10", 0, 0, 68, kNoCommand},
-    {"F12", "F12", "F12", 0, 0, 134, kNoCommand},
-    {"Shift+F1", "F1", "F1", kShift, 0, 84, kNoCommand},
-    {"Alt+F12", "F12", "F12", kAlt, 0, 140, kNoCommand},
-    {"Ctrl+C", "c", "KeyC", kCtrl, 3, 46, kNoCommand},
-    {"Alt+X", "x", "KeyX", kAlt, 0, 45, kNoCommand},
-    {"Alt+1", "1", "Digit1", kAlt, 0, 120, kNoCommand},
-    {"Alt+0", "0", "Digit0", kAlt, 0, 129, kNoCommand},
-    {"Alt+=", "=", "Equal", kAlt, 0, 131, kNoCommand},
-    {"a layout's letter goes by its character", "z", "KeyY", 0, 'z', 44, kNoCommand},
-    {"Alt goes by the key's place", "z", "KeyY", kAlt, 0, 21, kNoCommand},
-    // The page's own keys.
-    {"Alt+Enter toggles full screen", "Enter", "Enter", kAlt, kNone, 0,
-     PageCommand::kToggleFullscreen},
-    {"Alt+S takes a screenshot", "s", "KeyS", kAlt, kNone, 0, PageCommand::kScreenshot},
-    {"PrintScreen takes a screenshot", "PrintScreen", "PrintScreen", 0, kNone, 0,
-     PageCommand::kScreenshot},
-    // The browser's and the system's.
-    {"Meta+R stays the browser's", "r", "KeyR", kMeta, kNone, 0, kNoCommand},
-    {"Ctrl+Alt+Del stays the system's", "Delete", "Delete", kCtrl | kAlt, kNone, 0, kNoCommand},
-    {"Ctrl+1 has no code", "1", "Digit1", kCtrl, kNone, 0, kNoCommand},
-    {"Shift alone", "Shift", "ShiftLeft", kShift, kNone, 0, kNoCommand},
-    {"a character beyond ASCII", "\xC3\xA9", "Digit2", 0, kNone, 0, kNoCommand},
-    {"keypad 5 without Num Lock", "Clear", "Numpad5", 0, kNone, 0, kNoCommand},
-};
-
-class PageKeyTable : public testing::TestWithParam<KeyCase> {};
-
-TEST_P(PageKeyTable, GivesThePcCode) {
-  const KeyCase& c = GetParam();
-  const PageKeyDecision decision = DecidePageKey(c.key, c.code, c.modifiers);
-  EXPECT_EQ(decision.command, c.command);
-  ASSERT_EQ(decision.press.has_value(), c.press_code != kNone);
-  if (decision.press) {
-    EXPECT_EQ(decision.press->code, c.press_code);
-    EXPECT_EQ(decision.press->scan, c.scan);
+TEST(PageKeys, PutEveryKeyAtItsPlace) {
+  struct Case {
+    const char* key;
+    const char* code;
+    Place place;
+    char typed;
+  };
+  const Case cases[] = {
+      {"a", "KeyA", keyboard::PlaceOfCharacter('a'), 'a'},
+      {"Z", "KeyZ", keyboard::PlaceOfCharacter('z'), 'z'},  // shifted: the letter all the same
+      {"1", "Digit1", keyboard::PlaceOfCharacter('1'), '1'},
+      {"0", "Digit0", keyboard::PlaceOfCharacter('0'), '0'},
+      {"-", "Minus", keyboard::PlaceOfCharacter('-'), '-'},
+      {"=", "Equal", keyboard::PlaceOfCharacter('='), '='},
+      {"[", "BracketLeft", keyboard::PlaceOfCharacter('['), '['},
+      {"]", "BracketRight", keyboard::PlaceOfCharacter(']'), ']'},
+      {";", "Semicolon", keyboard::PlaceOfCharacter(';'), ';'},
+      {"'", "Quote", keyboard::PlaceOfCharacter('\''), '\''},
+      {"`", "Backquote", keyboard::PlaceOfCharacter('`'), '`'},
+      {"\\", "Backslash", keyboard::PlaceOfCharacter('\\'), '\\'},
+      {",", "Comma", keyboard::PlaceOfCharacter(','), ','},
+      {".", "Period", keyboard::PlaceOfCharacter('.'), '.'},
+      {"/", "Slash", keyboard::PlaceOfCharacter('/'), '/'},
+      {" ", "Space", keyboard::PlaceOfCharacter(' '), ' '},
+      {"<", "IntlBackslash", keyboard::kExtraKeyPlace, '<'},
+      // A layout's letters stand where its keys are.
+      {"o", "KeyS", keyboard::PlaceOfCharacter('s'), 'o'},
+      {"s", "Semicolon", keyboard::PlaceOfCharacter(';'), 's'},
+      {"\xd1\x81", "KeyC", keyboard::PlaceOfCharacter('c'), 0},  // Cyrillic es
+      {"Dead", "BracketLeft", keyboard::PlaceOfCharacter('['), 0},
+      {"Enter", "Enter", keyboard::kEnterPlace, 0},
+      {"Enter", "NumpadEnter", keyboard::kKeypadEnterPlace, 0},
+      {"Escape", "Escape", keyboard::kEscPlace, 0},
+      {"Backspace", "Backspace", keyboard::kBackspacePlace, 0},
+      {"Tab", "Tab", keyboard::kTabPlace, 0},
+      {"PrintScreen", "PrintScreen", keyboard::kPrintScreenPlace, 0},
+      {"F1", "F1", keyboard::PlaceOfFunctionKey(1), 0},
+      {"F10", "F10", keyboard::PlaceOfFunctionKey(10), 0},
+      {"F11", "F11", keyboard::PlaceOfFunctionKey(11), 0},
+      {"F12", "F12", keyboard::PlaceOfFunctionKey(12), 0},
+      {"ArrowUp", "ArrowUp", keyboard::PlaceOfNavigation(Key::kUp, false), 0},
+      {"ArrowDown", "ArrowDown", keyboard::PlaceOfNavigation(Key::kDown, false), 0},
+      {"ArrowLeft", "ArrowLeft", keyboard::PlaceOfNavigation(Key::kLeft, false), 0},
+      {"ArrowRight", "ArrowRight", keyboard::PlaceOfNavigation(Key::kRight, false), 0},
+      {"Home", "Home", keyboard::PlaceOfNavigation(Key::kHome, false), 0},
+      {"End", "End", keyboard::PlaceOfNavigation(Key::kEnd, false), 0},
+      {"PageUp", "PageUp", keyboard::PlaceOfNavigation(Key::kPgUp, false), 0},
+      {"PageDown", "PageDown", keyboard::PlaceOfNavigation(Key::kPgDn, false), 0},
+      {"Insert", "Insert", keyboard::PlaceOfNavigation(Key::kIns, false), 0},
+      {"Delete", "Delete", keyboard::PlaceOfNavigation(Key::kDel, false), 0},
+      {"Shift", "ShiftLeft", Place{}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(KeyEventOf(c.key, c.code, {})), Show(KeyEvent{c.place, c.typed, {}})) << c.code;
   }
 }
 
-std::string CaseName(const testing::TestParamInfo<KeyCase>& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p != '\0'; ++p) {
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+// The browser has applied Num Lock, and Shift, to the keypad: its key says which.
+TEST(PageKeys, TellTheKeypadsDigitsFromItsNavigation) {
+  const struct {
+    const char* key;
+    const char* code;
+    bool shift;
+    const char* event;
+  } cases[] = {
+      {"ArrowUp", "Numpad8", false, "72"},  {"4", "Numpad4", false, "75 '4' numlock"},
+      {"ArrowLeft", "Numpad4", true, "75 shift numlock"}, {".", "NumpadDecimal", false, "83 '.' numlock"},
+      {"Delete", "NumpadDecimal", false, "83"}, {"Clear", "Numpad5", false, "76"},
+      {"Home", "Numpad7", false, "71"},     {"PageDown", "Numpad3", false, "81"},
+      {"Insert", "Numpad0", false, "82"},   {"End", "Numpad1", false, "79"},
+      {"ArrowDown", "Numpad2", false, "80"}, {"ArrowRight", "Numpad6", false, "77"},
+      {"PageUp", "Numpad9", false, "73"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(KeyEventOf(c.key, c.code, {.shift = c.shift})), c.event) << c.code;
   }
-  return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, PageKeyTable, testing::ValuesIn(kKeyCases), CaseName);
+// The right Alt is AltGr, as the browser reports it on layouts with AltGr and, on those
+// without, as the page sees which Alt is held.
+TEST(PageKeys, TellTheLeftAltFromAltGr) {
+  const struct {
+    PageModifiers held;
+    const char* event;
+  } cases[] = {
+      {{.shift = true}, "31 's' shift"},
+      {{.ctrl = true}, "31 's' ctrl"},
+      {{.alt = true}, "31 's' alt"},
+      {{.alt = true, .right_alt = true}, "31 's' altgr"},
+      {{.right_alt = true}, "31 's' altgr"},
+      {{.alt_graph = true}, "31 's' altgr"},
+      {{.ctrl = true, .alt = true, .alt_graph = true}, "31 's' ctrl alt altgr"},
+      {{.meta = true}, "31 's' meta"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(KeyEventOf("s", "KeyS", c.held)), c.event) << c.event;
+  }
+}
 
-TEST(PackDecision, CarriesPressAndCommandApart) {
-  EXPECT_EQ(PackDecision(DecidePageKey("Shift", "ShiftLeft", kShift)), 0U);
-  EXPECT_EQ(PackDecision(DecidePageKey("ArrowUp", "ArrowUp", 0)), (72U << 8) | (1U << 16));
-  EXPECT_EQ(PackDecision(DecidePageKey("Escape", "Escape", 0)), 27U | (1U << 8) | (1U << 16));
-  EXPECT_EQ(PackDecision(DecidePageKey("s", "KeyS", kAlt)), 2U << 17);
+TEST(PageKeys, TypeTheTextOfAKeyButNotItsName) {
+  EXPECT_EQ(Show(KeyTextPress("a")), "(97, 30)");
+  EXPECT_EQ(Show(KeyTextPress("@")), "(64, 3)");
+  EXPECT_EQ(Show(KeyTextPress(" ")), "(32, 57)");
+  for (const std::string_view named : {"Shift", "ArrowUp", "\xc3\xa9", "\x7f", ""}) {
+    EXPECT_EQ(Show(KeyTextPress(named)), "none") << named;  // é, DEL
+  }
+}
+
+// The script reads these numbers by name: each as the program writes it.
+TEST(PageNumbers, NameEveryNumberOfTheExchange) {
+  const std::string numbers(PageNumbers());
+  EXPECT_EQ(numbers.front(), '{');
+  EXPECT_EQ(numbers.back(), '}');
+  EXPECT_EQ(numbers.data()[numbers.size()], '\0');  // ended for the script
+  const std::pair<const char*, long long> named[] = {
+      {"\"key\":", static_cast<int>(PageEvent::kKey)},
+      {"\"redraw\":", static_cast<int>(PageEvent::kRedraw)},
+      {"\"screenshot\":", static_cast<int>(PageEvent::kScreenshot)},
+      {"\"pointerDown\":", static_cast<int>(PageEvent::kPointerDown)},
+      {"\"pointerUp\":", static_cast<int>(PageEvent::kPointerUp)},
+      {"\"pointerCancel\":", static_cast<int>(PageEvent::kPointerCancel)},
+      {"\"keyTextBytes\":", kKeyTextBytes},
+      {"\"againMs\":", kAgainWithin / kMomentsPerMillisecond},
+      {"\"holdMs\":", kHoldFor / kMomentsPerMillisecond},
+  };
+  for (const auto& [name, value] : named) {
+    EXPECT_NE(numbers.find(name + std::to_string(value)), std::string::npos) << name << numbers;
+  }
+  EXPECT_NE(numbers.find("\"againMs\":3000"), std::string::npos);
 }
 
 }  // namespace

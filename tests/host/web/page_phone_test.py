@@ -1,17 +1,23 @@
 #!/usr/bin/python3
 """The page on a phone held either way and in small windows, in headless Chromium with a
 phone's screen and touch emulated: the layouts and their touch targets, no zoom by pinch
-or double tap, a double tap or double click that makes one move, the Esc key that asks
-twice, Y, N and Quit by tap, how to play opened beside the picture.
+or double tap, no move by a pinch, no flash of a tap, a tap on a small square that walks
+and a second that places, a double tap or double click that makes one move, the Esc key
+and the Quit legend that ask twice, Y, N and Quit by tap, how to play opened beside the
+picture.
 
 usage: page_phone_test.py SITE_FOLDER TAVERIN_BINARY
 """
+import base64
 import sys
 import time
 import unittest
 
-from chromium_page import (QUIT_LEGEND, REPLAY_N, REPLAY_Y, TWO_PLAYERS, VGA_CHOICE,
-                           SharedChromium, square_pixel, url_of, walk_tokens, whole_game)
+import png
+
+from chromium_page import (PASS_LEGEND, QUIT_LEGEND, REPLAY_N, REPLAY_Y, TWO_PLAYERS,
+                           VGA_CHOICE, SharedChromium, square_pixel, url_of, walk_tokens,
+                           whole_game)
 
 SITE, TAVERIN = sys.argv[1], sys.argv[2]
 TOUCH_TARGET = 44  # CSS pixels, the least a finger hits reliably
@@ -35,8 +41,26 @@ class PhoneTest(SharedChromium, unittest.TestCase):
         self.load(url_of(self.server))
         self.assertEqual(self.page('[innerWidth, innerHeight]'), list(size))
 
-    def touch_pixel(self, x, y, taps=1):
-        self.touch_at(*self.client_point(x, y), taps=taps)
+    def touch_pixel(self, x, y, taps=1, hold=0.0):
+        self.touch_at(*self.client_point(x, y), taps=taps, hold=hold)
+
+    def screen_pixel(self, client_x, client_y):
+        """The colour the page shows at a CSS pixel, as the browser composes it."""
+        shot = self.driver.execute_cdp_cmd('Page.captureScreenshot', {
+            'format': 'png', 'clip': {'x': int(client_x), 'y': int(client_y), 'width': 1,
+                                      'height': 1, 'scale': 1}})
+        rows = png.Reader(bytes=base64.b64decode(shot['data'])).asRGBA8()[2]
+        return tuple(next(iter(rows))[:3])
+
+    def fingers(self, kind, points):
+        """A touch event of the fingers `points` (id, x, y) now on the screen."""
+        self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+            'type': kind, 'touchPoints': [{'id': i, 'x': x, 'y': y} for i, x, y in points]})
+
+    def asking(self):
+        """What the side column shows of a question of the Quit legend; None while hidden."""
+        return self.page('(function (e) { return e.hidden ? null : e.textContent; })'
+                         '(document.getElementById("asking"))')
 
     def touch_button(self, element_id, hold=0.0):
         self.touch_at(*self.centre_of(element_id), hold=hold)
@@ -159,6 +183,91 @@ class PhoneTest(SharedChromium, unittest.TestCase):
                 self.assert_shows_headless(one_move)
                 self.assertEqual(self.page('visualViewport.scale'), 1)
 
+    def test_a_pinch_on_the_board_plays_nothing(self):
+        self.start(PORTRAIT)
+        self.play_two_players(True)
+        x, y = self.client_point(*square_pixel(5, 7))
+        for together in (True, False):
+            with self.subTest(together=together):
+                # Two fingers that spread from row 7, column 5: at once, or the second
+                # while the first is down, as Chromium's own pinch begins.
+                if not together:
+                    self.fingers('touchStart', [(0, x, y)])
+                    time.sleep(0.05)
+                self.fingers('touchStart', [(0, x, y), (1, x + 4, y + 4)])
+                for step in range(1, 8):
+                    self.fingers('touchMove', [(0, x - 6 * step, y - 6 * step),
+                                               (1, x + 4 + 6 * step, y + 4 + 6 * step)])
+                    time.sleep(0.016)
+                self.fingers('touchEnd', [])
+                time.sleep(0.2)
+                self.settle()
+                self.assert_shows_headless(['2', '2'])
+                self.assertEqual(self.page('visualViewport.scale'), 1)
+
+    def test_a_tap_flashes_nothing_over_the_picture(self):
+        self.start(PORTRAIT)
+        # The start-up screen, where a tap low on it leads to no key and the picture stays.
+        x, y = self.client_point(300, 190)
+        before = self.screen_pixel(x, y)
+        self.touch_at(x, y)
+        self.assertEqual(self.screen_pixel(x, y), before, 'at once')
+        time.sleep(0.05)
+        self.assertEqual(self.screen_pixel(x, y), before, 'after 50 ms')
+        self.touch_at(x, y, hold=0.8)
+        self.assertEqual(self.screen_pixel(x, y), before, 'after a long press')
+        self.assertEqual(self.page('window.getSelection().toString()'), '')
+
+    def test_a_tap_on_a_small_square_walks_there_and_a_second_tap_places(self):
+        self.start(PORTRAIT)
+        self.play_two_players(True)
+        # Squares of 24 by 23 CSS pixels: a tap on a legal square two to the right of the
+        # cursor only walks the cursor there, as a finger meant for its neighbour would.
+        self.touch_pixel(*square_pixel(7, 5))
+        self.settle()
+        self.assert_shows_headless(['2', '2', 'Right', 'Right'])
+        self.touch_pixel(*square_pixel(7, 5))
+        self.settle()
+        self.assert_shows_headless(['2', '2', 'Right', 'Right', 'Enter'])
+        # With a mouse, or on squares as big as a fingertip, one press places.
+        self.start((1280, 800), touch=False)
+        self.play_two_players(False)
+        self.tap(*square_pixel(7, 5))
+        self.assert_shows_headless(['2', '2', 'Right', 'Right', 'Enter'])
+
+    def test_the_quit_legend_asks_for_a_second_tap_or_a_hold(self):
+        self.start(PORTRAIT)
+        self.play_two_players(True)
+        # One tap only asks, beside the Esc key; a second within the time ends the game.
+        self.touch_pixel(*QUIT_LEGEND)
+        time.sleep(0.3)
+        self.settle()
+        self.assertTrue(self.page('Module.page.running'))
+        self.assertEqual(self.asking(), 'Quit: again')
+        self.assert_shows_headless(['2', '2'])
+        self.touch_pixel(*QUIT_LEGEND)
+        self.wait_for('!Module.page.running', 'the program to end')
+        self.assertEqual(self.page('Module.page.status'), 0)
+        self.assertIsNone(self.asking())
+        # The question lapses; a tap elsewhere answers it too, and is what it is.
+        self.new_game()
+        self.touch_pixel(*QUIT_LEGEND)
+        time.sleep(3.3)
+        self.assertIsNone(self.asking())
+        self.touch_pixel(*QUIT_LEGEND)
+        time.sleep(0.3)
+        self.assertTrue(self.page('Module.page.running'))
+        self.touch_pixel(*PASS_LEGEND)
+        self.settle()
+        self.assertIsNone(self.asking())
+        self.assert_shows_headless(['2', '2', 'p'])
+        # A hold ends it at once; the keyboard's Q too.
+        self.touch_pixel(*QUIT_LEGEND, hold=0.9)
+        self.wait_for('!Module.page.running', 'the program to end after a hold')
+        self.new_game()
+        self.press_keys(('q', 'KeyQ'))
+        self.wait_for('!Module.page.running', 'the program to end by the keyboard')
+
     def test_the_esc_key_asks_for_a_second_tap_or_a_hold(self):
         self.start(PORTRAIT)
         self.play_two_players(True)
@@ -213,6 +322,7 @@ class PhoneTest(SharedChromium, unittest.TestCase):
         self.wait_for('!Module.page.running', 'the program to end by N')
         self.assertEqual(self.page('Module.page.status'), 0)
         self.new_game()
+        self.touch_pixel(*QUIT_LEGEND)
         self.touch_pixel(*QUIT_LEGEND)
         self.wait_for('!Module.page.running', 'the program to end by the Quit legend')
         self.assertEqual(self.page('Module.page.status'), 0)

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""The page's size budget: what a visit loads, index.html, the program (taverin.js,
-taverin.wasm), the service worker, the manifest, the favicon and the icon Chromium
+"""The page's size budget: what a visit loads, index.html and its script (page.js), the
+program (taverin.js, taverin.wasm), the service worker, the manifest, the favicon and the icon Chromium
 looks at to offer the install, each compressed with gzip -9, at most 64 KiB together.
 The largest icon, which the browser fetches to install the page, is listed beside. The
 folder holds nothing else.
@@ -12,7 +12,7 @@ import os
 import sys
 
 BUDGET = 64 * 1024
-FILES = ['index.html', 'taverin.js', 'taverin.wasm', 'sw.js', 'manifest.webmanifest',
+FILES = ['index.html', 'page.js', 'taverin.js', 'taverin.wasm', 'sw.js', 'manifest.webmanifest',
          'taverin-32.png', 'taverin-192.png']
 APP_ICONS = ['taverin-512.png']
 # A file's or a group's line: its name, its size and its size with gzip -9.

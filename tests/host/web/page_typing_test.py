@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Every key a script names, pressed at the page in headless Chromium, reaches the
-program as the script presses it.
+program as the script presses it; and the presses on other keyboard layouts give what
+the window gives for them (tests/host/keys_on_other_layouts.txt).
 
 WebDriver presses each as the keys of a US keyboard make it (the browser's keydown with
 its key, code and Shift; Enter from both blocks, the keypad's navigation keys with Num
@@ -10,6 +11,7 @@ from the script reader itself (script_keys).
 
 usage: page_typing_test.py SITE_FOLDER SCRIPT_KEYS
 """
+import os
 import subprocess
 import sys
 import time
@@ -21,6 +23,13 @@ from selenium.webdriver.common.keys import Keys
 from chromium_page import SharedChromium, url_of
 
 SITE, SCRIPT_KEYS = sys.argv[1], sys.argv[2]
+LAYOUT_PRESSES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..',
+                              'keys_on_other_layouts.txt')
+# The modifier keys as the browser reports them: key, code, and the modifiers of
+# DevTools' key events they hold (Alt 1, Ctrl 2). A layout with AltGr reports its right
+# Alt as AltGraph, which is no modifier of these.
+HELD = {'Alt': ('Alt', 'AltLeft', 1), 'Ctrl': ('Control', 'ControlLeft', 2),
+        'AltRight': ('Alt', 'AltRight', 1), 'AltGr': ('AltGraph', 'AltRight', 0)}
 # The WebDriver keys that press each named key; the keypad's navigation keys are
 # WebDriver's "R_" keys. Every other token is the character it types.
 NAMED = {
@@ -49,9 +58,10 @@ class PageTypingTest(SharedChromium, unittest.TestCase):
         self.load(url_of(self.server))
         # The program hears nothing: the presses stop where the page hands them over.
         self.driver.execute_script(
-            'var push = Module.page.push; Module.page.handed = [];'
-            'Module.page.push = function (kind, a, b) {'
-            '  if (kind === 1) Module.page.handed.push([a, b]); else push(kind, a, b); };')
+            'var queue = Module.page.queue; Module.page.handed = [];'
+            'Module.page.queue = function (kind, a, b) {'
+            '  if (kind === Module.page.numbers.event.key) Module.page.handed.push([a, b]);'
+            '  else queue(kind, a, b); };')
         pressed, tokens, expected = [], [], []
         for token, press in script_presses():
             keys = NAMED.get(token, [token] if len(token) == 1 else None)
@@ -70,6 +80,46 @@ class PageTypingTest(SharedChromium, unittest.TestCase):
         self.assertEqual(['%s %r' % (token, tuple(press)) for token, press in zip(tokens, handed)],
                          expected)
         self.assertTrue(self.page('Module.page.running'))
+        self.assertEqual(self.chromium.uncaught_errors(), [])
+
+    def test_presses_on_other_layouts_give_what_the_window_gives(self):
+        self.load(url_of(self.server))
+        # What the page queues for the program, which hears none of it.
+        self.driver.execute_script(
+            'Module.page.handed = [];'
+            'Module.page.queue = function (kind, a, b) { Module.page.handed.push([kind, a, b]); };'
+            'Module.page.toggleFullscreen = function () {'
+            '  Module.page.handed.push(["full screen"]); };')
+        numbers = self.page('Module.page.numbers.event')
+
+        def key_event(kind, key, code, modifiers):
+            self.driver.execute_cdp_cmd('Input.dispatchKeyEvent', {
+                'type': kind, 'key': key, 'code': code, 'modifiers': modifiers})
+
+        expected, given = [], []
+        with open(LAYOUT_PRESSES, encoding='utf-8') as f:
+            for line in f:
+                if not line.strip() or line.startswith('#'):
+                    continue
+                layout, held, place, key, outcome = line.split(None, 4)
+                name = '%s %s+%s: ' % (layout, held, place)
+                expected.append(name + outcome.strip())
+                self.page('Module.page.handed = []')
+                held_key, held_code, modifiers = HELD[held]
+                key_event('rawKeyDown', held_key, held_code, modifiers)
+                key_event('rawKeyDown', key, place, modifiers)
+                key_event('keyUp', key, place, modifiers)
+                key_event('keyUp', held_key, held_code, 0)
+                outcomes = []
+                for handed in self.page('Module.page.handed'):
+                    if handed[0] == numbers['key']:
+                        outcomes.append('press %d %d' % (handed[1], handed[2]))
+                    elif handed[0] == numbers['screenshot']:
+                        outcomes.append('screenshot')
+                    else:
+                        outcomes.append(str(handed))
+                given.append(name + (', '.join(outcomes) or 'nothing'))
+        self.assertEqual(given, expected)
         self.assertEqual(self.chromium.uncaught_errors(), [])
 
 

@@ -1,0 +1,314 @@
+// The page's script: loads the program, hands it the page's keys, pointer presses and
+// buttons in the order they happen, and shows what it asks for (page_library.js holds
+// the calls the program makes). Every number of the exchange comes from the program
+// (page_exchange.h), read once it has loaded.
+'use strict';
+(function () {
+  var canvas = document.getElementById('screen');
+  var notice = document.getElementById('notice');
+  var again = document.getElementById('again');
+  var spoken = document.getElementById('spoken');
+  var againAction = null;
+  var N = null;  // the numbers of the exchange
+  var page = {
+    canvas: canvas,
+    source: document.createElement('canvas'),
+    enlarged: document.createElement('canvas'),
+    events: [],
+    wake: null,
+    waiting: false,
+    running: false,
+    status: null,
+    updated: false,  // a new build took over the page's files: the next start reloads
+    frames: 0,
+    firstFrame: null,  // milliseconds from the navigation's start to the first frame
+    shown: null,
+    lastShot: null,
+    numbers: null,
+    // The text rows of the screen that changed, read out by the live region.
+    say: function (text) {
+      spoken.textContent = text;
+    },
+    push: function (kind, a, b, c, d, e) {
+      page.events.push(Array.prototype.slice.call(arguments));
+      if (page.wake) page.wake();
+    },
+    // What the program queues while it decides a key, a screenshot only where the page
+    // can make one. The program is woken once the call that decides has returned.
+    queue: function (kind, a, b) {
+      if (kind !== N.event.screenshot || canScreenshot) page.events.push([kind, a, b]);
+    },
+    toggleFullscreen: toggleFullscreen,
+    // A press of the "Q"uit legend awaits its confirmation, or no longer does.
+    asking: function (asking) {
+      var shown = document.getElementById('asking');
+      shown.textContent = asking ? 'Quit: again' : '';
+      shown.hidden = !asking;
+    },
+    download: function (bytes) {
+      page.lastShot = bytes;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
+      link.download = shotName(new Date());
+      link.click();
+      setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
+    },
+  };
+
+  function two(n) { return (n < 10 ? '0' : '') + n; }
+  function shotName(d) {
+    return 'taverin-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) +
+      '-' + two(d.getHours()) + '-' + two(d.getMinutes()) + '-' + two(d.getSeconds()) + '.png';
+  }
+
+  // The notice over the page: the program's end, or what failed; `action` is its button's.
+  function showNotice(text, detail, label, action) {
+    document.getElementById('notice-text').textContent = text;
+    document.getElementById('notice-detail').textContent = detail;
+    again.textContent = label;
+    again.hidden = !action;
+    againAction = action;
+    notice.style.display = 'flex';
+    if (action) again.focus();
+  }
+  again.addEventListener('click', function () {
+    notice.style.display = 'none';
+    if (againAction) againAction();
+  });
+
+  function failed(what, detail, retry) {
+    showNotice(what, detail, 'Try again', retry);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) {
+      document.documentElement.requestFullscreen().catch(function () {});
+    }
+  }
+
+  // Which Alt is held: the browser reports the right one of a layout without AltGr as
+  // Alt, and the program takes it for AltGr.
+  var altHeld = { AltLeft: false, AltRight: false };
+  function followAlt(event, down) {
+    if (event.code in altHeld) altHeld[event.code] = down;
+  }
+  window.addEventListener('keyup', function (event) { followAlt(event, false); }, true);
+  window.addEventListener('blur', function () { altHeld.AltLeft = altHeld.AltRight = false; });
+
+  // The program decides every key, typed or tapped; true when the page took it.
+  function key(keyText, code, event) {
+    if (!page.running) return false;
+    var texts = Module._taverin_key_texts();
+    Module.stringToUTF8(keyText, texts, N.keyTextBytes);
+    Module.stringToUTF8(code, texts + N.keyTextBytes, N.keyTextBytes);
+    var held = event || {};
+    var taken = Module._taverin_decide_key(
+      held.shiftKey ? 1 : 0, held.ctrlKey ? 1 : 0, held.altKey ? 1 : 0, held.metaKey ? 1 : 0,
+      held.getModifierState && held.getModifierState('AltGraph') ? 1 : 0,
+      altHeld.AltRight && !altHeld.AltLeft ? 1 : 0) !== 0;
+    if (page.events.length > 0 && page.wake) page.wake();
+    return taken;
+  }
+
+  window.addEventListener('keydown', function (event) {
+    followAlt(event, true);
+    if (!page.running) {
+      if (event.key === 'Enter' && notice.style.display === 'flex' && againAction) {
+        event.preventDefault();
+        again.click();
+      }
+      return;
+    }
+    if (key(event.key, event.code, event)) event.preventDefault();
+  }, true);
+
+  // The pointer's contacts with the picture, in device pixels of the canvas: the
+  // program decides what they press.
+  function contact(kind, event) {
+    var bounds = canvas.getBoundingClientRect();
+    var ratio = canvas.width / bounds.width;
+    page.push(kind, event.pointerId, event.pointerType === 'touch' ? 1 : 0,
+      Math.floor((event.clientX - bounds.left) * ratio),
+      Math.floor((event.clientY - bounds.top) * ratio), 1 / ratio);
+  }
+  canvas.addEventListener('pointerdown', function (event) {
+    if (!page.running || event.button !== 0) return;
+    event.preventDefault();
+    if (canvas.setPointerCapture) canvas.setPointerCapture(event.pointerId);
+    contact(N.event.pointerDown, event);
+  });
+  canvas.addEventListener('pointerup', function (event) {
+    if (page.running && event.button === 0) contact(N.event.pointerUp, event);
+  });
+  canvas.addEventListener('pointercancel', function (event) {
+    if (page.running) contact(N.event.pointerCancel, event);
+  });
+  // No menu of the browser's over the picture from a long press.
+  canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
+
+  function redraw() {
+    if (!page.running) return;
+    if (!page.events.some(function (e) { return e[0] === N.event.redraw; })) page.push(N.event.redraw);
+  }
+  window.addEventListener('resize', redraw);
+  if (window.ResizeObserver) new ResizeObserver(redraw).observe(canvas);
+  document.addEventListener('fullscreenchange', redraw);
+
+  // Buttons never take the focus: the keyboard stays with the game.
+  document.querySelectorAll('#side button').forEach(function (button) {
+    button.addEventListener('mousedown', function (event) { event.preventDefault(); });
+    button.tabIndex = -1;
+    if (button.dataset.key) {
+      button.addEventListener('click', function () {
+        key(button.dataset.key, button.dataset.code);
+      });
+    }
+  });
+
+  // The Esc key of the page ends the game only on a second tap within the program's
+  // time for it, or when held; the first tap only asks.
+  var esc = document.getElementById('esc');
+  var escArmed = null, escHold = null, escHeld = false;
+  function disarmEsc() {
+    clearTimeout(escArmed);
+    escArmed = null;
+    esc.classList.remove('armed');
+    esc.textContent = 'Esc';
+  }
+  function pressEsc() {
+    disarmEsc();
+    key('Escape', 'Escape');
+  }
+  esc.addEventListener('pointerdown', function () {
+    clearTimeout(escHold);
+    escHeld = false;
+    if (!page.running) return;
+    escHold = setTimeout(function () {
+      escHold = null;
+      escHeld = true;
+      pressEsc();
+    }, N.guard.holdMs);
+  });
+  ['pointerup', 'pointercancel', 'pointerleave'].forEach(function (type) {
+    esc.addEventListener(type, function () {
+      clearTimeout(escHold);
+      escHold = null;
+    });
+  });
+  esc.addEventListener('click', function () {
+    if (escHeld) {
+      escHeld = false;  // the hold has pressed it already
+    } else if (escArmed !== null) {
+      pressEsc();
+    } else if (page.running) {
+      esc.classList.add('armed');
+      esc.textContent = 'Esc: again';
+      escArmed = setTimeout(disarmEsc, N.guard.againMs);
+    }
+  });
+
+  var help = document.getElementById('help');
+  var helpButton = document.getElementById('help-button');
+  function showHelp(open) {
+    help.hidden = !open;
+    helpButton.setAttribute('aria-expanded', String(open));
+  }
+  helpButton.addEventListener('click', function () { showHelp(help.hidden); });
+  document.getElementById('help-close').addEventListener('click', function () { showHelp(false); });
+
+  document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  // A screenshot is compressed by the browser's own deflate, which older browsers lack.
+  var canScreenshot = typeof CompressionStream === 'function';
+  var screenshotButton = document.getElementById('screenshot');
+  screenshotButton.hidden = !canScreenshot;
+  screenshotButton.addEventListener('click', function () {
+    if (page.running) page.push(N.event.screenshot);
+  });
+
+  function start() {
+    if (page.running) return;
+    if (page.updated) {
+      location.reload();  // the new build's files wait in the cache
+      return;
+    }
+    notice.style.display = 'none';
+    disarmEsc();
+    page.asking(false);
+    page.events.length = 0;
+    page.running = true;
+    page.status = null;
+    Module.ccall('taverin_run', 'number', [], [], { async: true }).then(function (status) {
+      page.running = false;
+      page.status = status;
+      page.asking(false);
+      showNotice(status === 0 ? 'TAVERIN has ended.' : 'TAVERIN has ended (status ' + status + ').',
+        '', 'Play again', start);
+    });
+  }
+
+  // The service worker keeps this build's files for play without the network, and
+  // fetches a new build's when one is served.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    var hadController = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (hadController) page.updated = true;
+    });
+    navigator.serviceWorker.register('sw.js').catch(function () {});
+  }
+
+  function why(error) {
+    return error && error.message ? error.message : String(error);
+  }
+
+  // The program's code, fetched here so that a failure is told and can be tried again.
+  function loadWasm(imports, receive) {
+    fetch('taverin.wasm', { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('the server answered ' + response.status + ' ' + response.statusText);
+      return response.arrayBuffer();
+    }).then(function (bytes) {
+      return WebAssembly.instantiate(bytes, imports);
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (error) {
+      failed('The game could not be loaded: taverin.wasm failed (' + why(error) + ').',
+        'Check the network connection or the server, then try again.',
+        function () { loadWasm(imports, receive); });
+    });
+  }
+
+  function loadScript() {
+    var script = document.createElement('script');
+    script.src = 'taverin.js';
+    script.onerror = function () {
+      script.remove();
+      failed('The game could not be loaded: taverin.js failed.',
+        'Check the network connection or the server, then try again.', loadScript);
+    };
+    document.body.appendChild(script);
+  }
+
+  window.Module = {
+    page: page,
+    instantiateWasm: function (imports, receive) {
+      loadWasm(imports, receive);
+      return {};
+    },
+    onRuntimeInitialized: function () {
+      N = page.numbers = JSON.parse(Module.UTF8ToString(Module._taverin_page_numbers()));
+      keepOffline();
+      start();
+    },
+  };
+  if (location.protocol === 'file:') {
+    // Browsers fetch nothing for a page opened from a file.
+    var folder = decodeURIComponent(location.pathname.replace(/\/[^\/]*$/, '')) || '.';
+    showNotice('TAVERIN has to be served by a web server: a browser does not run it from a file.',
+      'From the source folder, scripts/web --serve serves it at http://127.0.0.1:8000/; ' +
+      'or serve this folder with: python3 -m http.server --bind 127.0.0.1 --directory ' +
+      folder + ' and open http://127.0.0.1:8000/', '', null);
+  } else {
+    loadScript();
+  }
+})();
