@@ -356,8 +356,8 @@ TEST_F(WindowDesktop, ItsConnectionKilledEndsItWithStatus1AndALine) {
   session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillClient(window_);
-  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
-                    " was lost");
+  ExpectEndWithLine("taverin: the display " + session_->display_name() +
+                    " was lost (the connection to its X server broke)");
 }
 
 TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
@@ -366,8 +366,8 @@ TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillServer();
   // One line of the program's says which connection broke, without Xlib's.
-  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
-                        " was lost",
+  ExpectEndWithLine("taverin: the display " + session_->display_name() +
+                        " was lost (the connection to its X server broke)",
                     "the program did not end without its X server");
 }
 
@@ -395,8 +395,8 @@ TEST(WindowDrivers, ThatDrawNowhereAreRefusedAsNoDisplay) {
     ASSERT_NO_FATAL_FAILURE(
         ExpectEnd(game, 1, fs::path(work.path()) / "stderr",
                   "taverin: no display to open a window on (SDL's " + driver +
-                      " driver draws nowhere); to run without a window use: taverin --headless "
-                      "SCRIPT\n"));
+                      " driver draws nowhere); to run without a window use: " TAVERIN_BINARY
+                      " --headless SCRIPT\n"));
   }
 }
 
