@@ -1,6 +1,6 @@
 // The loop of a host on the real clock, which the window and the page each own: the
 // clock, the blinking text cursor, the picture shown when it changed, the pointer's
-// presses on it, and sleeps that last until something falls due. It drives a front end
+// presses on it, a gamepad's presses, and sleeps that last until something falls due. It drives a front end
 // that takes the events, shows the pictures and sleeps its own way.
 #pragma once
 
@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "host/common/day_clock.h"
+#include "host/common/pad_meaning.h"
 #include "host/common/picture_changes.h"
 #include "host/common/pointer_input.h"
 #include "host/common/presentation.h"
@@ -55,6 +56,13 @@ class LiveLoop final : public Host {
   bool PointerUp(std::int64_t id, PointerPress::Device device);
   void PointerCancel(std::int64_t id, PointerPress::Device device);
 
+  // The pads as the front end reads them (see PadInput): a button of pad `pad` went
+  // down or up, its left stick moved, the pad is gone. Each is true when it queued a
+  // key, which reaches the keys as the keyboard's do.
+  bool Pad(std::int64_t pad, PadButton button, bool down);
+  bool PadStick(std::int64_t pad, float x, float y);
+  void PadGone(std::int64_t pad) { pads_.Gone(pad); }
+
   // The output lost what it showed: the next sleep shows all of the picture first.
   void OutputLost() { changes_.Lose(); }
   // Whether the picture is to be shown again before the next sleep.
@@ -72,6 +80,9 @@ class LiveLoop final : public Host {
   bool Hand(const std::optional<PointerPress>& press, Moment now);
   // Tells the front end when the pointer's asking changed by `now`.
   void ShowAsking(Moment now);
+  // Carries out what a pad's change does at `now`; true when it queued a key. A pad's
+  // question is the pointer's: one shows, and a press of either answers it.
+  bool HandPad(const PadOutcome& outcome, Moment now);
 
   LiveFrontEnd& front_end_;
   DayClock clock_;
@@ -81,6 +92,7 @@ class LiveLoop final : public Host {
   PictureChanges changes_;
   std::optional<Moment> wake_;
   PointerInput pointer_;
+  PadInput pads_;
   bool asking_ = false;  // as the front end was told last
 };
 
