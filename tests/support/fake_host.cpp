@@ -48,17 +48,21 @@ bool FakeHost::Wait(std::optional<Moment> until) {
   if (record_every_call_) statuses_while_waiting_.push_back(display_->ExitStatusOnClose());
   if (until && record_pauses_) pauses_.push_back({now_, *until, *display_});
   pointed_ = false;
+  AskNarrator();
   if (!until && on_key_wait_) on_key_wait_();
   if (pointed_) return true;
   for (;;) {
     const bool press_next = KeysLeft() && (!until || presses_[next_].moment <= *until);
     if (!press_next) {
-      if (!until) EndRun();
-      now_ = std::max(now_, *until);
+      if (!until) {
+        if (ask_again_) RunClockTo(*ask_again_);
+        EndRun();
+      }
+      RunClockTo(*until);
       QueueDue();
       return false;
     }
-    now_ = std::max(now_, presses_[next_].moment);
+    RunClockTo(presses_[next_].moment);
     // A press dropped on a full queue does not end the wait.
     if (QueueDue()) return true;
   }
@@ -77,14 +81,35 @@ void FakeHost::AfterPoll(bool idle) {
   if (record_every_call_) idle_flags_.push_back(idle);
   now_ += kMs;
   if (on_poll_) on_poll_();
+  if (idle) AskNarrator();
   if (idle && idle_polls_ == IdlePolls::kSkipAhead) {
-    if (!KeysLeft()) EndRun();
+    if (!KeysLeft()) {
+      if (ask_again_) RunClockTo(*ask_again_);
+      EndRun();
+    }
     // Skipping idle polls lands on the first poll's end at or after the next key,
     // exactly as polling 1 ms at a time would.
     const Moment at = presses_[next_].moment;
-    if (at > now_) now_ += (at - now_ + kMs - 1) / kMs * kMs;
+    if (at > now_) RunClockTo(now_ + (at - now_ + kMs - 1) / kMs * kMs);
   }
   QueueDue();
+}
+
+void FakeHost::AskNarrator() {
+  if (!listening_ || narrator_ == nullptr) return;
+  const host::Narrator::Words words = narrator_->Tell(now_);
+  if (words.said) narrated_.push_back({now_, *words.said});
+  ask_again_ = words.again;
+}
+
+void FakeHost::RunClockTo(Moment until) {
+  while (ask_again_ && *ask_again_ <= until) {
+    const Moment due = *ask_again_;
+    now_ = std::max(now_, due);
+    AskNarrator();
+    if (ask_again_ && *ask_again_ <= due) break;  // not later: asked no more
+  }
+  now_ = std::max(now_, until);
 }
 
 bool FakeHost::QueueDue() {

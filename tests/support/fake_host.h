@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -67,6 +68,15 @@ class FakeHost : public host::Host {
   // Called at every PollKey, after the poll's millisecond has passed.
   void OnPoll(std::function<void()> hook) { on_poll_ = std::move(hook); }
 
+  // Listens to the program's words (Host::Listen) and asks for them as the page does:
+  // at every Wait and every idle PollKey, and when a sentence held back falls due.
+  struct Said {
+    Moment at;
+    std::string text;
+  };
+  void ListenToNarration(bool on) { listening_ = on; }
+  const std::vector<Said>& Narrated() const { return narrated_; }
+
   // What the layer asked: Deliver, Wait and PollKey calls, whether each PollKey was
   // idle, and the display's status if closed at every Wait. The last two grow with the
   // run; a long run turns them off, so that they do not count as its memory.
@@ -83,10 +93,19 @@ class FakeHost : public host::Host {
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
   void AskAgain() override { ++asked_; }
+  bool Listen(host::Narrator& narrator) override {
+    narrator_ = &narrator;
+    return listening_;
+  }
 
  private:
   // Queues every press due by now; true when at least one was queued.
   bool QueueDue();
+  // Asks the narrator what to say now, while listening.
+  void AskNarrator();
+  // Lets the clock run to `until`, asking the narrator on the way when a sentence it
+  // held back falls due.
+  void RunClockTo(Moment until);
   [[noreturn]] void EndRun() const { throw host::ProgramEnd{status_when_keys_ran_out_}; }
 
   Moment now_;
@@ -105,6 +124,10 @@ class FakeHost : public host::Host {
   bool pointed_ = false;  // a pointer press queued a key since the last Wait began
   int asked_ = 0;
   std::function<void()> on_poll_;
+  bool listening_ = false;
+  host::Narrator* narrator_ = nullptr;
+  std::optional<Moment> ask_again_;
+  std::vector<Said> narrated_;
   int deliveries_ = 0;
   int waits_ = 0;
   int polls_ = 0;
