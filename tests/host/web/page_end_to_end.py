@@ -103,8 +103,8 @@ class PageTest(SharedChromium, unittest.TestCase):
         origin = url_of(self.server)
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
         self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
-        # The page and its program, then the service worker, which fetches them again
-        # for its cache with the manifest and icons; all of them files of the folder.
+        # The page and its program, then the service worker, which keeps them for play
+        # without the network with the manifest and icons; all of them files of the folder.
         self.wait_for('navigator.serviceWorker.controller !== null', 'the service worker')
         self.assertLessEqual({'/', '/taverin.js', '/taverin.wasm', '/sw.js', '/manifest.webmanifest'},
                              QuietHandler.requested)
@@ -137,6 +137,17 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertTrue(notice.is_displayed())
         self.assertEqual(self.driver.find_element(By.ID, 'notice-text').text, 'TAVERIN has ended.')
         self.assertEqual(self.page('Module.page.status'), 0)
+        # Nothing of the game stays readable beneath the notice: it covers the page, on
+        # black, over a canvas made black.
+        self.assertEqual(self.page('(function (r) { return [r.left, r.top, r.right, r.bottom]; })'
+                                   '(document.getElementById("notice").getBoundingClientRect())'),
+                         self.page('[0, 0, innerWidth, innerHeight]'))
+        self.assertEqual(self.page('getComputedStyle(document.getElementById("notice")).backgroundColor'),
+                         'rgb(0, 0, 0)')
+        self.assertTrue(self.page('(function (c) { var d = c.getContext("2d").getImageData(0, 0, c.width,'
+                                  ' c.height).data; for (var i = 0; i < d.length; i += 4)'
+                                  ' if (d[i] || d[i + 1] || d[i + 2]) return false; return true; })'
+                                  '(Module.page.canvas)'))
         frames = self.page('Module.page.frames')
         self.driver.find_element(By.ID, 'again').click()
         self.wait_for('Module.page.running && Module.page.frames > %d' % frames, 'a new start')
