@@ -312,21 +312,26 @@
   }
 
   // The program's code, fetched here (the request the page's preload began) so that a
-  // failure is told and can be tried again; compiled as it arrives where the server says
-  // what it is.
-  function loadWasm(imports, receive) {
-    fetch('taverin.wasm', { credentials: 'same-origin' }).then(function (response) {
+  // failure is told and can be tried again, and compiled while the program's script
+  // loads: as it arrives, where the server says what it is.
+  function compileWasm() {
+    return fetch('taverin.wasm', { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status + ' ' + response.statusText);
-      if (WebAssembly.instantiateStreaming &&
+      if (WebAssembly.compileStreaming &&
           response.headers.get('Content-Type') === 'application/wasm') {
-        return WebAssembly.instantiateStreaming(response, imports);
+        return WebAssembly.compileStreaming(response);
       }
-      return response.arrayBuffer().then(function (bytes) {
-        return WebAssembly.instantiate(bytes, imports);
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+  var compiled = null;
+  function loadWasm(imports, receive) {
+    (compiled || compileWasm()).then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
       });
-    }).then(function (result) {
-      receive(result.instance, result.module);
-    }, function (error) {
+    }).catch(function (error) {
+      compiled = null;
       failed('The game could not be loaded: taverin.wasm failed (' + why(error) + ').',
         'Check the network connection or the server, then try again.',
         function () { loadWasm(imports, receive); });
@@ -364,6 +369,8 @@
       'or serve this folder with: python3 -m http.server --bind 127.0.0.1 --directory ' +
       folder + ' and open http://127.0.0.1:8000/', '', null);
   } else {
+    compiled = compileWasm();
+    compiled.catch(function () {});  // told when the program asks for it
     loadScript();
   }
 })();
