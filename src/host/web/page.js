@@ -168,9 +168,8 @@
 
   // The layout that shows the picture largest: wider than tall, a column of keys beside
   // it, unless it would be narrower than its buttons (a 4:3 or 5:4 screen), where the
-  // keys go in a row below; taller than wide, the keys below it. The help is read in a
-  // column beside, the picture whole and uncovered.
-  // In CSS pixels: the least column beside (index.html's --side), the row below.
+  // keys go in a row below; taller than wide, the keys below it. The least column beside
+  // (index.html's --side) and the row below, in CSS pixels:
   var SIDE = 200, BAR = 64;
   function layOut() {
     var width = innerWidth, height = innerHeight, layout = 'tall';
