@@ -63,6 +63,54 @@ need_packages() {
   fi
 }
 
+# As need_packages, for packages of other architectures beside the machine's own, but
+# without upgrading any package that is installed: a package that must have the same
+# version in every architecture (libc6:arm64 beside libc6) would else take the machine's
+# own along to a newer version. What apt would do is asked first (apt-get -s); a package
+# of the machine's it would upgrade is asked for, in the other architecture, at the
+# version installed; when apt would upgrade one all the same, nothing is installed and
+# the upgrades are named.
+need_packages_without_upgrades() {
+  local missing pins=() plan upgrades name version foreign pin added _
+  mapfile -t missing < <(missing_packages "$@")
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Some Debian packages are missing. Install them as root with:" >&2
+    echo "apt-get install -y --no-upgrade ${missing[*]}"
+    exit 1
+  fi
+  echo "Installing missing packages: ${missing[*]}" >&2
+  apt-get update -qq
+  for _ in 1 2 3 4; do
+    plan=$(apt-get install -s -qq --no-install-recommends --no-upgrade "${missing[@]}" "${pins[@]}") ||
+      { echo "$plan" >&2; exit 1; }
+    # "Inst NAME [INSTALLED] (NEW ...)" upgrades; "Inst NAME:ARCH (NEW ...)" is new.
+    upgrades=$(grep -E '^Inst [^ ]+ \[' <<<"$plan" || true)
+    [ -n "$upgrades" ] || break
+    added=no
+    while read -r _ name version _; do
+      version=${version#[}
+      version=${version%]}
+      while read -r _ foreign _; do
+        [ "${foreign%%:*}" = "${name%%:*}" ] && [ "$foreign" != "$name" ] || continue
+        pin="$foreign=$version"
+        [[ " ${pins[*]} " != *" $pin "* ]] || continue
+        pins+=("$pin")
+        added=yes
+      done < <(grep -E '^Inst [^ ]+ \(' <<<"$plan")
+    done <<<"$upgrades"
+    [ "$added" = yes ] || break
+  done
+  if [ -n "$upgrades" ]; then
+    echo "Installing ${missing[*]} would upgrade packages of this machine:" >&2
+    echo "$upgrades" >&2
+    echo "Nothing was installed: upgrade them first (apt-get upgrade), or install by hand." >&2
+    exit 1
+  fi
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends --no-upgrade \
+    "${missing[@]}" "${pins[@]}" >&2
+}
+
 # Installs the npm packages that FOLDER's package.json and package-lock.json pin into
 # DEST/node_modules with npm ci, unless DEST holds them already from the same lock (noted
 # once npm ci has succeeded). Only the tests use them (axe-core, for the page's

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "screen/adapter.h"
 
 namespace taverin::screen {
 
@@ -48,9 +49,6 @@ using host::PointerPress;
 
 // The exit status of a run that the layer's failure path ended.
 inline constexpr int kFailureStatus = 3;
-
-// The display adapter the layer stands for: EGA shows modes 0 and 7, VGA also mode 13.
-enum class Adapter { kEga, kVga };
 
 // The 16-colour palette of the EGA mode and text mode, and the 256-colour VGA palette.
 std::span<const Rgb, 16> EgaPalette();

@@ -35,7 +35,7 @@ struct NarratedRun {
     return said;
   }
 
-  FakeHost host;
+  GameHost host;
   screen::Screen screen;
 };
 
