@@ -90,6 +90,13 @@ class AppTest(PageDriving, unittest.TestCase):
                         '-P', os.path.join(WEB_SOURCES, 'site_version.cmake')], check=True)
         return cache_name(self.site)
 
+    def wait_for_the_new_build(self):
+        """Waits until the page plays another_build's files, and no longer tells of them."""
+        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
+                      ' Module.page.running && Module.page.frames > 0', 'the new build')
+        self.settle()
+        self.assertTrue(self.page('document.getElementById("update").hidden'))
+
     def assert_no_uncaught_exception(self):
         self.assertEqual(self.chromium.uncaught_errors(), [])
 
@@ -166,10 +173,7 @@ class AppTest(PageDriving, unittest.TestCase):
         self.press_keys(('q', 'KeyQ'))
         self.wait_for('!Module.page.running', 'the program to end')
         self.driver.find_element('id', 'again').click()
-        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
-                      ' Module.page.running && Module.page.frames > 0', 'the new build')
-        self.settle()
-        self.assertTrue(self.page('document.getElementById("update").hidden'))
+        self.wait_for_the_new_build()
         self.press_tokens(OPENING)
         self.settle()
         self.assert_shows_headless(OPENING)
@@ -181,10 +185,7 @@ class AppTest(PageDriving, unittest.TestCase):
         self.load(self.driver.current_url)
         self.wait_for('!document.getElementById("update").hidden', 'the notice of the new version')
         self.driver.find_element('id', 'update-button').click()
-        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
-                      ' Module.page.running && Module.page.frames > 0', 'the new build')
-        self.settle()
-        self.assertTrue(self.page('document.getElementById("update").hidden'))
+        self.wait_for_the_new_build()
         self.assert_no_uncaught_exception()
 
     def test_a_page_opened_from_a_file_says_how_to_serve_it(self):
