@@ -12,7 +12,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin"
 
 # dpkg-query -W -f FORMAT NAME[:ARCH]...: a line of FORMAT for every instance of each
-# name in $work/status ("NAME ARCH STATUS" lines); a name it does not hold is an error.
+# name in $work/status ("NAME ARCH STATUS [PROVIDES]" lines); a name it does not hold is
+# an error.
 cat >"$work/bin/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
 echo "dpkg-query $*" >>"$FAKE_LOG"
@@ -22,13 +23,14 @@ shift 2
 status=0
 for wanted; do
   found=0
-  while read -r name arch state; do
+  while read -r name arch state provides; do
     [ "$name" = "${wanted%:*}" ] || continue
     [[ $wanted != *:* ]] || [ "$arch" = "${wanted#*:}" ] || continue
     found=1
     line=${format//'${Package}'/$name}
     line=${line//'${Architecture}'/$arch}
     line=${line//'${db:Status-Status}'/$state}
+    line=${line//'${Provides}'/$provides}
     printf '%b' "$line"
   done <"$FAKE_STATUS"
   [ $found = 1 ] || { echo "dpkg-query: no packages found matching $wanted" >&2; status=1; }
@@ -56,11 +58,15 @@ libpng-dev i386 config-files
 cmake amd64 config-files
 python3-png all installed
 libgtest-dev i386 installed
+nodejs amd64 installed nodejs-dev, nodejs-legacy, npm (= 10.8.2)
+clang arm64 installed c-compiler
 EOF2
 printf '# installed\ng++\nlibsdl2-dev   # two architectures\nlibpng-dev\npython3-png\n' >"$work/present.txt"
 printf 'libsdl2-dev:arm64\nlibgtest-dev:i386\n\n' >>"$work/present.txt"
+printf 'nodejs\nnpm   # the Node.js installed brings its own\n' >>"$work/present.txt"
 printf 'cmake   # removed, its configuration kept\nno-such-package\ng++\n' >"$work/absent.txt"
 printf 'libgtest-dev   # only for another architecture\nlibpng-dev:i386\n' >>"$work/absent.txt"
+printf 'clang\nc-compiler   # provided for another architecture only\n' >>"$work/absent.txt"
 printf 'cmake\n' >"$work/absent-again.txt"
 
 failed=0
@@ -89,9 +95,9 @@ check 1000 0 dpkg-query "" "$work/present.txt"
 # Missing packages, each named once: root installs them, a user is told the command.
 check 0 0 "dpkg-query
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends cmake no-such-package libgtest-dev libpng-dev:i386" "" \
+apt-get install -y -qq --no-install-recommends cmake no-such-package libgtest-dev libpng-dev:i386 clang c-compiler" "" \
   "$work/present.txt" "$work/absent.txt" "$work/absent-again.txt"
-check 1000 1 "dpkg-query" "apt-get install -y cmake no-such-package libgtest-dev libpng-dev:i386" \
+check 1000 1 "dpkg-query" "apt-get install -y cmake no-such-package libgtest-dev libpng-dev:i386 clang c-compiler" \
   "$work/present.txt" "$work/absent.txt" "$work/absent-again.txt"
 
 # Packages of another architecture: apt's plan would upgrade the machine's libc6 to the
@@ -136,6 +142,7 @@ $simulate
 $simulate libc6:arm64=2.36-9+deb12u9"
 grep -q '^Inst zlib1g ' "$work/stderr" || { echo "FAIL: the upgrade apt would make was not named"; failed=1; }
 check_foreign 1000 "$work/plan" "$work/pinned" 1 "dpkg-query"
-[ $failed = 0 ] && echo "deps.sh: installed for two architectures counts, apt only when something is missing," \
-  "and packages of another architecture upgrade none of the machine's"
+[ $failed = 0 ] && echo "deps.sh: installed for two architectures counts, so does a name an installed" \
+  "package provides; apt only when something is missing, and packages of another" \
+  "architecture upgrade none of the machine's"
 exit $failed

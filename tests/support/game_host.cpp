@@ -103,8 +103,12 @@ bool GameHost::Wait(std::optional<Moment> until) {
   ++waits_;
   if (until && record_pauses_) pauses_.push_back({Now(), *until, *display_});
   pointed_ = false;
+  AskNarrator();
   if (!until && on_key_wait_) on_key_wait_();
   if (pointed_) return true;
+  while (ask_again_ && (!until || *ask_again_ < *until)) {
+    if (WaitForHeldSentence()) return true;
+  }
   const bool queued = Headless().Wait(until);
   Pressed();
   return queued;
@@ -120,9 +124,31 @@ bool GameHost::Point(int x, int y, host::PointerPress press) {
 
 void GameHost::AfterPoll(bool idle) {
   ++polls_;
+  if (idle) {
+    AskNarrator();
+    // A key that comes before the sentence held back is the next poll's.
+    if (ask_again_ && WaitForHeldSentence()) return;
+  }
   Headless().AfterPoll(idle);
   Pressed();
   if (on_poll_) on_poll_();
+}
+
+void GameHost::AskNarrator() {
+  if (!listening_ || narrator_ == nullptr) return;
+  const host::Narrator::Words words = narrator_->Tell(Now());
+  if (words.said) narrated_.push_back({Now(), *words.said});
+  ask_again_ = words.again;
+}
+
+bool GameHost::WaitForHeldSentence() {
+  const Moment due = *ask_again_;
+  const bool queued = Headless().Wait(due);
+  Pressed();
+  if (queued) return true;
+  AskNarrator();
+  if (ask_again_ && *ask_again_ <= due) ask_again_.reset();  // not later: asked no more
+  return false;
 }
 
 }  // namespace taverin::game::testing

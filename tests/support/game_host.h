@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,12 +79,25 @@ class GameHost : public host::Host {
   int Waits() const { return waits_; }
   int Polls() const { return polls_; }
 
+  // Listens to the program's words (Host::Listen) and asks for them as the page does:
+  // at every Wait and every idle PollKey, and when a sentence held back falls due.
+  struct Said {
+    Moment at;
+    std::string text;
+  };
+  void ListenToNarration(bool on) { listening_ = on; }
+  const std::vector<Said>& Narrated() const { return narrated_; }
+
   void Attach(const host::Display& display, host::KeySink& keys) override;
   Moment Now() override { return Headless().Now(); }
   void Deliver() override;
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
   void AskAgain() override { ++asked_; }
+  bool Listen(host::Narrator& narrator) override {
+    narrator_ = &narrator;
+    return listening_;
+  }
 
  private:
   struct Press {
@@ -97,6 +111,11 @@ class GameHost : public host::Host {
   host::headless::HeadlessHost& Headless();
   // After a call of the headless host: it has pressed every key due by its clock.
   void Pressed() { pressed_until_ = headless_->Now(); }
+  // Asks the narrator what to say now, while listening.
+  void AskNarrator();
+  // Lets the clock run to a sentence held back, unless a key comes first; true when a
+  // key came.
+  bool WaitForHeldSentence();
 
   std::optional<host::headless::HeadlessHost> headless_;
   Moment start_;
@@ -116,6 +135,10 @@ class GameHost : public host::Host {
   std::function<void()> on_poll_;
   int waits_ = 0;
   int polls_ = 0;
+  bool listening_ = false;
+  host::Narrator* narrator_ = nullptr;
+  std::optional<Moment> ask_again_;
+  std::vector<Said> narrated_;
 };
 
 }  // namespace taverin::game::testing

@@ -32,6 +32,12 @@ class LiveFrontEnd {
   // Whether the program awaits the confirmation of a pointer press it asked for (see
   // Host::AskAgain), for the front end to show: called as it changes.
   virtual void Asking(bool asking) = 0;
+  // The program's words for its picture (Host::Listen): a front end that reads them out
+  // keeps `narrator` and returns true.
+  virtual bool Listen(Narrator& narrator) {
+    static_cast<void>(narrator);
+    return false;
+  }
 };
 
 class LiveLoop final : public Host {
@@ -45,6 +51,7 @@ class LiveLoop final : public Host {
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
   void AskAgain() override;
+  bool Listen(Narrator& narrator) override { return front_end_.Listen(narrator); }
 
   // What the layer attached; empty before.
   const Display* Shown() const { return display_; }
