@@ -28,18 +28,18 @@ constexpr bool IsDirection(PadButton button) {
 }  // namespace
 
 const std::array<PadBinding, 12> kPadBindings = {{
-    {PadButton::kUp, PressOf(Key::kUp), false, "D-pad up"},
-    {PadButton::kDown, PressOf(Key::kDown), false, "D-pad down"},
-    {PadButton::kLeft, PressOf(Key::kLeft), false, "D-pad left"},
-    {PadButton::kRight, PressOf(Key::kRight), false, "D-pad right"},
-    {PadButton::kSouth, PressOf(Key::kEnter), false, "south"},
-    {PadButton::kWest, Typed('p'), false, "west"},
-    {PadButton::kLeftShoulder, Typed('1'), false, "left shoulder"},
-    {PadButton::kRightShoulder, Typed('2'), false, "right shoulder"},
-    {PadButton::kNorth, Typed('y'), false, "north"},
-    {PadButton::kStart, Typed('y'), false, "start"},
-    {PadButton::kEast, Typed('n'), true, "east"},
-    {PadButton::kBack, PressOf(Key::kEsc), true, "back"},
+    {PadButton::kUp, PressOf(Key::kUp), false},
+    {PadButton::kDown, PressOf(Key::kDown), false},
+    {PadButton::kLeft, PressOf(Key::kLeft), false},
+    {PadButton::kRight, PressOf(Key::kRight), false},
+    {PadButton::kSouth, PressOf(Key::kEnter), false},
+    {PadButton::kWest, Typed('p'), false},
+    {PadButton::kLeftShoulder, Typed('1'), false},
+    {PadButton::kRightShoulder, Typed('2'), false},
+    {PadButton::kNorth, Typed('y'), false},
+    {PadButton::kStart, Typed('y'), false},
+    {PadButton::kEast, Typed('n'), true},
+    {PadButton::kBack, PressOf(Key::kEsc), true},
 }};
 
 const PadBinding* BindingOf(PadButton button) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -35,8 +34,6 @@ struct PadBinding {
   // hold of kHoldFor, presses it. A button pressed by feel, or by a player used to
   // another make's layout (east is where Nintendo's pads confirm), ends nothing.
   bool guarded;
-  // The button's name where the program shows it (the help, the page's keys).
-  std::string_view name;
 };
 
 // The one table. The D-pad (and the left stick) walk the cursor as the arrows do,

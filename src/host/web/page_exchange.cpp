@@ -29,7 +29,7 @@ class Json {
   constexpr Json& Event(std::string_view name, PageEvent event) {
     return Number(name, static_cast<long long>(event));
   }
-  std::array<char, 256> text_{};
+  std::array<char, 320> text_{};
   std::size_t size_ = 0;
 };
 
@@ -40,7 +40,10 @@ constexpr Json kNumbers = Json{}
     .Event("screenshot", PageEvent::kScreenshot).Text(",")
     .Event("pointerDown", PageEvent::kPointerDown).Text(",")
     .Event("pointerUp", PageEvent::kPointerUp).Text(",")
-    .Event("pointerCancel", PageEvent::kPointerCancel)
+    .Event("pointerCancel", PageEvent::kPointerCancel).Text(",")
+    .Event("padButton", PageEvent::kPadButton).Text(",")
+    .Event("padStick", PageEvent::kPadStick).Text(",")
+    .Event("padGone", PageEvent::kPadGone)
     .Text("},")
     .Number("keyTextBytes", kKeyTextBytes)
     .Text(",\"guard\":{")

@@ -18,6 +18,9 @@ enum class PageEvent : int {
   kPointerDown = 4,
   kPointerUp = 5,
   kPointerCancel = 6,
+  kPadButton = 7,  // a gamepad's button (the pad, the button, whether it is down)
+  kPadStick = 8,   // a gamepad's left stick (the pad, x, y)
+  kPadGone = 9,    // a gamepad disconnected (the pad)
 };
 
 // The room for each of a keydown's two texts (its key and its code) that the page's

@@ -68,7 +68,6 @@ TEST(PadMeaning, EveryButtonPressesTheKeyAScriptNamesAndOnlyTheEndingOnesAsk) {
     ASSERT_NE(binding, nullptr);
     EXPECT_EQ(Show(binding->key), Show(*headless::KeyOfToken(c.token)));
     EXPECT_EQ(binding->guarded, c.guarded);
-    EXPECT_FALSE(binding->name.empty());
     // A first press: the key at once, or the question.
     PadInput pads;
     EXPECT_EQ(Said(pads.Button(1, c.button, true, 0, false)),
