@@ -188,9 +188,12 @@ class WindowHost final : public LiveFrontEnd {
     const Moment now = loop_.Now();
     pads_.Look(now, false);
     if (ReadPads(now)) return true;
+    // Whether the sleep ends at the pads' next read, which has no other events to look at.
+    bool for_pads = false;
     if (const std::optional<Moment> read = pads_.ReadBy()) {
       const Moment ms = std::max<Moment>(*read - now, 0) / kMomentsPerMillisecond + 1;
-      if (timeout_ms < 0 || ms < timeout_ms) timeout_ms = static_cast<int>(ms);
+      for_pads = timeout_ms < 0 || ms < timeout_ms;
+      if (for_pads) timeout_ms = static_cast<int>(ms);
     }
     if (x11_ != nullptr) {
       // Drawing may have read events into Xlib's queue: take them before sleeping, and
@@ -209,8 +212,10 @@ class WindowHost final : public LiveFrontEnd {
     }
     SDL_Event event;
     bool queued = false;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
+    const bool woken = SDL_WaitEventTimeout(&event, timeout_ms) != 0;
+    if (woken) queued = Handle(event);
     queued = ReadPads(loop_.Now()) || queued;
+    if (!woken && for_pads) return queued;
     return TakeEvents() || queued;
   }
   // Reads the pads when they are due and hands the loop what they did; true when that
@@ -219,7 +224,7 @@ class WindowHost final : public LiveFrontEnd {
     if (!pads_.Read(now)) return false;
     bool queued = false;
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_CONTROLLERAXISMOTION,
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYAXISMOTION,
                           SDL_CONTROLLERSENSORUPDATE) > 0) {
       queued = Handle(event) || queued;
     }

@@ -142,9 +142,9 @@ bool WindowPads::TakeWatch() {
 void WindowPads::Start() {
   // Buttons by their place, also on the pads whose labels stand elsewhere (Nintendo's).
   SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
+  // SDL's pump, and its wait for events, leave the pads alone: Read looks at them.
+  SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
-  // SDL's pump and its wait for events leave the pads alone; Read looks at them.
-  SDL_JoystickEventState(SDL_IGNORE);
   started_ = true;
 }
 
@@ -172,11 +172,9 @@ std::optional<Moment> WindowPads::ReadBy() const {
 bool WindowPads::Read(Moment now) {
   if (!Reading(now) || now < last_read_ + kPadReadEvery) return false;
   last_read_ = now;
-  // The events of what changed since the last read, SDL's joysticks' first, from which
-  // SDL makes those of its game controllers; only these stay queued.
-  SDL_JoystickEventState(SDL_ENABLE);
+  // The events of what changed since the last read: SDL's joysticks', from which SDL
+  // makes those of its game controllers.
   SDL_GameControllerUpdate();
-  SDL_JoystickEventState(SDL_IGNORE);
   for (auto pad = open_.begin(); pad != open_.end();) {
     if (SDL_GameControllerGetAttached(*pad) == SDL_TRUE) {
       ++pad;

@@ -8,8 +8,8 @@
 // the system's input devices when the window has been shown, or one plugged in later,
 // which a watch of the input devices' folder tells), and the pads are read at a bounded
 // rate only while one is connected: SDL's own wait for events would look at them every
-// millisecond. Between two reads SDL leaves them alone, and a read takes every change
-// since the last one, as SDL's events of the pads.
+// millisecond. Between two reads SDL leaves them alone (it updates no joystick on its
+// own), and a read takes every change since the last one, as SDL's events of the pads.
 #pragma once
 
 #include <SDL.h>
@@ -28,9 +28,10 @@
 namespace taverin::host::sdl {
 
 // How often the pads are read while one is connected: a press waits at most this long,
-// a frame at 60 Hz, and reading them costs a small part of what a core can do (the
-// window's CPU in play with a pad connected, bench/pad_figures).
-inline constexpr Moment kPadReadEvery = 16 * kMomentsPerMillisecond;
+// little more than a frame at 60 Hz, and the window's CPU in play with a pad connected
+// stays well below half a percent of a core, which a wake-up costs most of
+// (bench/pad_probe).
+inline constexpr Moment kPadReadEvery = 20 * kMomentsPerMillisecond;
 // How long the pads are looked for after an input device came or went: the system sets
 // a new device up (its permissions, SDL's word of it from udev) a moment after it appears.
 inline constexpr Moment kPadSettling = 3 * kMomentsPerSecond;
