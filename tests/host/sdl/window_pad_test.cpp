@@ -23,6 +23,8 @@
 #include <vector>
 
 #include <sys/syscall.h>
+#include <dlfcn.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "game/startup.h"
@@ -36,6 +38,7 @@
 #include "support/game_rig.h"
 #include "support/key_press_text.h"
 #include "support/screen_text.h"
+#include "support/test_display.h"
 #include "window_module.h"
 
 // Xlib's name of its key event, which the host interface's key press is named too.
@@ -467,6 +470,118 @@ TEST_F(WindowPad, APadPluggedInAndPulledOutMidGameChangesNothingElse) {
   }
   EXPECT_EQ(keys, expected);
   ExpectTheHeadlessScreens(*still_);
+}
+
+// Every press, in order.
+class NotedKeys : public host::KeySink {
+ public:
+  bool Press(KeyPress key) override {
+    std::lock_guard lock(mutex);
+    presses.push_back(key);
+    return true;
+  }
+  bool Point(const host::PointerPress&) override { return false; }
+  std::size_t Count() {
+    std::lock_guard lock(mutex);
+    return presses.size();
+  }
+  std::mutex mutex;
+  std::vector<KeyPress> presses;
+};
+
+// On Wayland the window sleeps in SDL's wait, which would look at a pad every
+// millisecond; there the window reads it at its own rate too, and its presses come.
+TEST(WindowPadOnWayland, ItsPressesComeAndWithoutAPadTheWindowSleepsUntilAnEvent) {
+  const std::string weston = TAVERIN_WESTON;
+  if (weston.empty()) GTEST_SKIP() << "weston is missing: install the packages of scripts/packages-test.txt";
+  // What SDL's Wayland driver, libdecor and Mesa's GL driver keep to the end lies outside
+  // the program (see the Wayland window's tests), and this run is in the test's process.
+  if (std::getenv("ASAN_OPTIONS") != nullptr) GTEST_SKIP() << "not in the sanitizer build";
+  TempDir work_dir("taverin-window-pad-wayland");
+  const fs::path work = work_dir.path();
+  XSession session(work, WindowManager::kNone);
+  ASSERT_EQ(session.fault(), "");
+  const fs::path runtime = work / "runtime";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  Child compositor;
+  ASSERT_TRUE(compositor.Start({weston, "--backend=x11-backend.so", "--use-pixman",
+                                "--shell=kiosk-shell.so", "--socket=taverin-pad-test",
+                                "--width=1280", "--height=1024", "--idle-time=0"},
+                               {"DISPLAY=" + session.display_name(),
+                                "XDG_RUNTIME_DIR=" + runtime.string()},
+                               work / "weston.log"));
+  const auto output = session.FindWindow("Weston Compositor - screen0", 10s);
+  ASSERT_TRUE(output) << ReadFile(work / "weston.log");
+  for (int i = 0; i < 500 && !fs::exists(runtime / "taverin-pad-test"); ++i) {
+    std::this_thread::sleep_for(10ms);
+  }
+  session.Focus(*output);
+  session.Sync();
+  unsetenv("DISPLAY");
+  setenv("WAYLAND_DISPLAY", "taverin-pad-test", 1);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  void* module = dlopen(TAVERIN_WINDOW_MODULE, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(module, nullptr) << dlerror();
+  const auto entry =
+      reinterpret_cast<host::sdl::WindowEntry>(dlsym(module, host::sdl::kWindowEntryName));
+  ASSERT_NE(entry, nullptr);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+  VirtualPad pad;
+  ASSERT_TRUE(pad.Attach()) << SDL_GetError();
+
+  NotedKeys noted;
+  host::Display display = DisplayInMode(13);
+  std::atomic<bool> done = false;
+  const pid_t game_thread = static_cast<pid_t>(syscall(SYS_gettid));
+  long idle_sleeps = -1;
+  long woken = -1;
+  std::thread player([&] {
+    std::this_thread::sleep_for(1s);  // the window shown and focused by weston
+    for (const auto button : {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, SDL_CONTROLLER_BUTTON_A,
+                              SDL_CONTROLLER_BUTTON_DPAD_UP}) {
+      pad.Set(button, true);
+      std::this_thread::sleep_for(kRead);
+      pad.Set(button, false);
+      std::this_thread::sleep_for(kRead);
+    }
+    // Pulled out, the pad is read no more and the window sleeps until an event. A pad
+    // plugged in is told by the watch of the input devices, whose thread pushes an SDL
+    // event into SDL's wait: such an event wakes it.
+    pad.Detach();
+    std::this_thread::sleep_for(500ms);
+    const long before = SleepsOfThread(game_thread);
+    std::this_thread::sleep_for(500ms);
+    idle_sleeps = SleepsOfThread(game_thread) - before;
+    SDL_Event event{};
+    event.type = SDL_USEREVENT;
+    SDL_PushEvent(&event);
+    std::this_thread::sleep_for(200ms);
+    woken = SleepsOfThread(game_thread) - before - idle_sleeps;
+    done = true;
+  });
+  const host::Runner program = [&](host::Host& host) {
+    host.Attach(display, noted);
+    const host::Moment end = host.Now() + 10 * host::kMomentsPerSecond;
+    while (noted.Count() < 3 && host.Now() < end) host.Wait(host.Now() + host::kMomentsPerSecond / 10);
+    host.Wait(host.Now() + 2 * host::kMomentsPerSecond);
+    while (!done) std::this_thread::sleep_for(10ms);
+    return 0;
+  };
+  const host::shot::ScreenshotReport report = [](const host::shot::ScreenshotResult&) {};
+  host::sdl::WindowOutcome outcome;
+  entry(&program, &report, &outcome);
+  player.join();
+  ASSERT_TRUE(std::holds_alternative<int>(outcome))
+      << std::get<host::sdl::WindowError>(outcome).reason;
+  std::string keys;
+  for (const KeyPress key : noted.presses) keys += Show(key);
+  std::string expected;
+  for (const char* token : {"2", "Enter", "Up"}) expected += Show(*host::headless::KeyOfToken(token));
+  EXPECT_EQ(keys, expected);
+  EXPECT_EQ(idle_sleeps, 0);
+  EXPECT_GE(woken, 1);
+  setenv("DISPLAY", session.display_name().c_str(), 1);
 }
 
 }  // namespace
