@@ -204,8 +204,9 @@ class Screen {
   // The key queue.
   bool Queue(host::KeyPress key);
   std::optional<host::KeyPress> TakeKey();
-  // Queues the next key of a pending pointer press, if there is one.
-  bool Steered();
+  // Queues the next key of a pending pointer press, if there is one: as it is `handed`
+  // over, or at a look at the keyboard where the host lets it.
+  bool Steered(bool handed = false);
 
   Keys keys_{*this};
   host::Host& host_;

@@ -1,29 +1,276 @@
-// The waits of a host on the real clock, and the cursor's blinking on it.
+// The waits of a host on the real clock, the cursor's blinking on it, and the recorded
+// clock of a recording.
 #include "host/common/live_loop.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/common/shown_picture.h"
 
 namespace taverin::host {
 
-LiveLoop::LiveLoop(LiveFrontEnd& front_end) : front_end_(front_end), start_(clock_.Now()) {}
+// The recording of a run: its clock, its script and the inputs waiting for their moment.
+struct LiveLoop::RecordingState {
+  RecordingState(RecordingOutput& output, std::string_view name, std::string_view adapter, Moment real)
+      : clock(real), script(output, name, clock.Start(), adapter) {}
+
+  RecordedClock clock;
+  ScriptRecorder script;
+  // In the order they came; their moments never go backwards.
+  std::vector<Input> pending;
+  // The clock moved by a step that a replay makes no stop inside (a look at the
+  // keyboard, or a wait that ended on a whole millisecond), and the program has taken no
+  // key since; no look at the keyboard began since.
+  bool stepped = true;
+  // The look at the keyboard that began last began so: a key given in it, before the
+  // program reads one (an input that came while the program was busy, a pointer press's
+  // next key), is written at the clock's millisecond, where a replay gives it at the
+  // end of that step, with nothing of the program's between. Else it waits for the next
+  // step.
+  bool first = false;
+  // A pointer press's key was held back in this look (SteeredKeyNow).
+  bool held = false;
+  bool told = false;  // the front end knows that the recording stopped
+};
+
+LiveLoop::LiveLoop(LiveFrontEnd& front_end, std::function<Moment()> real_clock)
+    : front_end_(front_end), real_clock_(std::move(real_clock)), start_(RealNow()) {}
+
+LiveLoop::~LiveLoop() = default;
 
 void LiveLoop::Attach(const Display& display, KeySink& keys) {
   display_ = &display;
   keys_ = &keys;
 }
 
+Moment LiveLoop::Now() {
+  replayable_ = false;
+  if (recording_) return recording_->clock.Now();
+  return std::max(RealNow(), floor_);
+}
+
+void LiveLoop::Deliver() {
+  delivering_ = true;
+  struct Done {
+    bool& delivering;
+    ~Done() { delivering = false; }
+  } done{delivering_};
+  ApplyLeft();
+  if (recording_) {
+    recording_->first = recording_->stepped;
+    recording_->stepped = false;
+    recording_->held = false;
+  }
+  front_end_.TakeEvents();
+}
+
 bool LiveLoop::Wait(std::optional<Moment> until) {
-  if (front_end_.TakeEvents()) return true;
-  while (!until || Now() < *until) {
+  if (recording_) return WaitRecorded(until);
+  if (ApplyLeft() || front_end_.TakeEvents()) return true;
+  return WaitReal(until);
+}
+
+bool LiveLoop::WaitReal(std::optional<Moment> until) {
+  while (!until || RealNow() < *until) {
     if (Sleep(until)) return true;
+    // A recording begun in the sleep waits by its own clock.
+    if (recording_) return WaitRecorded(until);
   }
   return false;
 }
 
+void LiveLoop::AfterPoll(bool idle) {
+  replayable_ = false;
+  if (recording_) {
+    AfterPollRecorded(idle);
+    return;
+  }
+  if (ApplyLeft()) return;
+  // A poll that found a key, or one between other calls, may be a step of the
+  // computer's search: it must not be slowed, so nothing is drawn here. The events were
+  // taken by Deliver at the start of the same PollKey. Only a program polling an empty
+  // keyboard gets what it drew shown, and sleeps until something happens.
+  if (idle) Sleep(std::nullopt);
+}
+
+bool LiveLoop::SteeredKeyNow() {
+  if (!recording_ || recording_->first) return true;
+  recording_->held = true;
+  return false;
+}
+
+void LiveLoop::Queued(KeyPress key) {
+  replayable_ = false;
+  if (!recording_) return;
+  recording_->script.Key(recording_->clock.Written(), key);
+  CheckRecording();
+}
+
+bool LiveLoop::Inputs::Press(KeyPress key) {
+  return loop_.Take(Input{Input::Kind::kKey, 0, key, {}});
+}
+
+bool LiveLoop::Inputs::Point(const PointerPress& press) {
+  return loop_.Take(Input{Input::Kind::kPointer, 0, {}, press});
+}
+
+void LiveLoop::Screenshot() { Take(Input{Input::Kind::kScreenshot, 0, {}, {}}); }
+
+bool LiveLoop::Take(const Input& input) {
+  if (!recording_) {
+    // What waited for its moment when a recording ended comes first.
+    const bool queued = ApplyLeft();
+    return Apply(input) || queued;
+  }
+  RecordingState& recording = *recording_;
+  // A screenshot's shot shows the picture at a moment the clock moved to, which is
+  // where a replay writes it.
+  if (delivering_ && recording.first && recording.pending.empty() &&
+      input.kind != Input::Kind::kScreenshot) {
+    return Apply(input);
+  }
+  Input later = input;
+  later.due = delivering_ ? recording.clock.Soonest() : recording.clock.Arrival(RealNow());
+  if (!recording.pending.empty()) later.due = std::max(later.due, recording.pending.back().due);
+  recording.pending.push_back(later);
+  return true;
+}
+
+bool LiveLoop::Apply(const Input& input) {
+  switch (input.kind) {
+    case Input::Kind::kKey:
+      return keys_ != nullptr && keys_->Press(input.key);
+    case Input::Kind::kPointer:
+      return keys_ != nullptr && keys_->Point(input.press);
+    case Input::Kind::kScreenshot: {
+      const std::optional<std::string> name = front_end_.Screenshot();
+      if (name && recording_) {
+        recording_->script.Shot(recording_->clock.Written(), *name);
+        CheckRecording();
+      }
+      return false;
+    }
+  }
+  return false;
+}
+
+bool LiveLoop::ApplyDue() {
+  bool queued = false;
+  std::vector<Input>& pending = recording_->pending;
+  std::size_t due = 0;
+  while (due < pending.size() && pending[due].due <= recording_->clock.Now()) ++due;
+  if (due == 0) return false;
+  // Applying may take a screenshot or queue more inputs at the back; these go first.
+  const std::vector<Input> now(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(due));
+  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(due));
+  for (const Input& input : now) queued = Apply(input) || queued;
+  return queued;
+}
+
+// A virtual clock's PollKey: 1 ms, and at an idle keyboard on to the next input (a
+// replay goes on to its next key or shot there).
+void LiveLoop::AfterPollRecorded(bool idle) {
+  RecordingState& recording = *recording_;
+  recording.first = false;
+  recording.clock.Poll();
+  recording.stepped = true;
+  const auto due = [&recording] {
+    return !recording.pending.empty() &&
+           recording.pending.front().due <= recording.clock.Now();
+  };
+  if (idle && !due()) {
+    if (recording.pending.empty()) {
+      Sleep(std::nullopt);
+      // The recording may have ended in the sleep (the page's Record pressed again).
+      if (!recording_) {
+        ApplyLeft();
+        return;
+      }
+    }
+    if (!recording.pending.empty()) recording.clock.PollUpTo(recording.pending.front().due);
+  }
+  ApplyDue();
+}
+
+// A virtual clock's wait: on to the next input, and for a pause (`until`) to its end
+// once the real clock is there, or once an input came for a moment at or after it.
+bool LiveLoop::WaitRecorded(std::optional<Moment> until) {
+  recording_->first = false;
+  front_end_.TakeEvents();
+  // A pointer press's key held back in this look comes at the next millisecond, which
+  // the program looks again at.
+  if (!until && recording_ && recording_->held) {
+    RecordingState& recording = *recording_;
+    recording.held = false;
+    recording.clock.MoveTo(recording.clock.Soonest());
+    const bool queued = ApplyDue();
+    recording.first = !queued;
+    return queued;
+  }
+  // The recording may end in a sleep (the page's Record pressed again): the wait goes on
+  // by the real clock.
+  while (recording_) {
+    RecordingState& recording = *recording_;
+    if (!recording.pending.empty() && (!until || recording.pending.front().due < *until)) {
+      recording.clock.MoveTo(recording.pending.front().due);
+      if (ApplyDue()) {
+        // A wait for a key is followed by the program taking one.
+        recording.stepped = until.has_value();
+        return true;
+      }
+      continue;
+    }
+    if (until && (!recording.pending.empty() || RealNow() >= *until)) {
+      recording.clock.MoveTo(*until);
+      ApplyDue();
+      // A replay makes a stop inside a pause at every moment a key falls on.
+      recording.stepped = recording.clock.Now() == recording.clock.Written();
+      return false;
+    }
+    Sleep(until);
+  }
+  return ApplyLeft() || WaitReal(until);
+}
+
+bool LiveLoop::Record(RecordingOutput& output, std::string_view name, std::string_view adapter) {
+  if (!replayable_ || recording_) return false;
+  recording_ = std::make_unique<RecordingState>(output, name, adapter, RealNow());
+  // The program is in a wait already, which goes on by the recorded clock.
+  recording_->stepped = false;
+  CheckRecording();
+  return true;
+}
+
+std::optional<std::string> LiveLoop::StopRecording() {
+  if (!recording_) return std::nullopt;
+  recording_->script.End(recording_->clock.Soonest());
+  std::optional<std::string> stopped;
+  if (!recording_->told) stopped = recording_->script.Stopped();
+  floor_ = recording_->clock.Now();
+  // What waited for its moment is given at the program's next look at the keyboard, as
+  // without a recording (none comes after the end of the run).
+  left_ = std::move(recording_->pending);
+  recording_.reset();
+  return stopped;
+}
+
+bool LiveLoop::ApplyLeft() {
+  if (left_.empty()) return false;
+  const std::vector<Input> left = std::move(left_);
+  left_.clear();
+  bool queued = false;
+  for (const Input& input : left) queued = Apply(input) || queued;
+  return queued;
+}
+
+void LiveLoop::CheckRecording() {
+  if (!recording_ || recording_->told || !recording_->script.Stopped()) return;
+  recording_->told = true;
+  front_end_.RecordingStopped(*recording_->script.Stopped());
+}
+
 bool LiveLoop::Hand(const std::optional<PointerPress>& press, Moment now) {
-  const bool queued = press && keys_ != nullptr && keys_->Point(*press);
+  const bool queued = press && Take(Input{Input::Kind::kPointer, 0, {}, *press});
   ShowAsking(now);
   return queued;
 }
@@ -36,12 +283,12 @@ void LiveLoop::ShowAsking(Moment now) {
 }
 
 bool LiveLoop::PointerDown(const PointerContact& contact) {
-  const Moment now = Now();
+  const Moment now = RealNow();
   return Hand(pointer_.Down(contact, now), now);
 }
 
 bool LiveLoop::PointerUp(std::int64_t id, PointerPress::Device device) {
-  const Moment now = Now();
+  const Moment now = RealNow();
   return Hand(pointer_.Up(id, device, now), now);
 }
 
@@ -50,17 +297,9 @@ void LiveLoop::PointerCancel(std::int64_t id, PointerPress::Device device) {
 }
 
 void LiveLoop::AskAgain() {
-  const Moment now = Now();
+  const Moment now = RealNow();
   pointer_.Asked(now);
   ShowAsking(now);
-}
-
-void LiveLoop::AfterPoll(bool idle) {
-  // A poll that found a key, or one between other calls, may be a step of the
-  // computer's search: it must not be slowed, so nothing is drawn here. The events were
-  // taken by Deliver at the start of the same PollKey. Only a program polling an empty
-  // keyboard gets what it drew shown, and sleeps until something happens.
-  if (idle) Sleep(std::nullopt);
 }
 
 bool LiveLoop::CursorBlinks() const {
@@ -68,7 +307,7 @@ bool LiveLoop::CursorBlinks() const {
 }
 
 bool LiveLoop::Sleep(std::optional<Moment> until) {
-  const Moment now = Now();
+  const Moment now = RealNow();
   if (wake_ && now >= *wake_) {
     wake_.reset();
     front_end_.Woken();

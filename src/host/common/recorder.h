@@ -1,0 +1,78 @@
+// What is played in a live host, written as a headless script as the play goes on: the
+// keys the program was given and the screenshots, each at its moment of the recorded
+// clock, so that the headless run of the script replays it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/host.h"
+
+namespace taverin::host {
+
+// Where a recording goes: a file, or the page's memory.
+class RecordingOutput {
+ public:
+  virtual ~RecordingOutput() = default;
+  // Appends `text` (whole lines); why not, when it could not: the recording stops there.
+  virtual std::optional<std::string> Append(std::string_view text) = 0;
+};
+
+// A file open for writing, written as the play goes on. A failed write leaves the file
+// at its last whole line, so that it still replays what was written before.
+class FileRecordingOutput final : public RecordingOutput {
+ public:
+  // `fd` stays the caller's.
+  explicit FileRecordingOutput(int fd) : fd_(fd) {}
+  std::optional<std::string> Append(std::string_view text) override;
+
+ private:
+  int fd_;
+  std::int64_t written_ = 0;  // bytes of whole lines in the file
+};
+
+// The script token of `key` ("a", "Enter", "F11"), when a script has one for what the
+// program reads of it (the character of an ordinary key, the scan code of an extended
+// one: the scan code of an ordinary key never reaches the program).
+std::optional<std::string> TokenOfKey(KeyPress key);
+
+// `word` as a POSIX shell reads it back: as it is when it holds only characters no shell
+// treats specially, else between single quotes; a control character as bash's $'\xHH'.
+std::string ShellWord(std::string_view word);
+
+class ScriptRecorder {
+ public:
+  // Writes the first line, the command that replays the script: `name` (the file's name
+  // for the command), --time of `start` (a whole hundredth of a second after a midnight)
+  // and --adapter `adapter`.
+  ScriptRecorder(RecordingOutput& output, std::string_view name, Moment start,
+                 std::string_view adapter);
+
+  // A key the program was given at `at`, a screenshot written as the shot `path` at `at`,
+  // and the end of the run at `at`: whole milliseconds after the start, never earlier
+  // than the event before (the end later than every event).
+  void Key(Moment at, KeyPress key);
+  void Shot(Moment at, std::string_view path);
+  void End(Moment at);
+
+  // Why the recording stopped, once a write failed; nothing is written after.
+  const std::optional<std::string>& Stopped() const { return stopped_; }
+
+ private:
+  // Writes an event at `at`: `wait:` tokens up to it, then `token`.
+  void Event(Moment at, std::string_view token, bool key, std::string_view comment = {});
+  void Write(const std::string& line);
+
+  RecordingOutput& output_;
+  Moment start_;
+  // Every key comes 1 ms after the one before (the gap in force between lines), and
+  // later by the waits written since; so a file cut after any line ends after its last
+  // key, which a replay of it still reads.
+  std::int64_t last_key_ms_ = 0;
+  std::int64_t waits_ms_ = 0;
+  std::optional<std::string> stopped_;
+};
+
+}  // namespace taverin::host
