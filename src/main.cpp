@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -120,8 +122,35 @@ void SayScreenshot(const host::shot::ScreenshotResult& result) {
             << std::endl;
 }
 
+// The file of --record, created (an existing one replaced) before the window opens:
+// its descriptor, or none when it cannot be, said in one line.
+std::optional<host::FileDescriptor> CreateRecording(const std::string& path) {
+  // Not blocking on a FIFO that has no reader yet: that is a file that cannot be written.
+  host::FileDescriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+  if (!file.IsOpen() || fcntl(file.Get(), F_SETFL, 0) != 0) {
+    std::cerr << "taverin: cannot create the recording " << cli::QuotedArgument(path) << ": "
+              << std::strerror(errno) << std::endl;
+    return std::nullopt;
+  }
+  return file;
+}
+
 int PlayInWindow(const cli::Options& options) {
-  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
+  std::optional<host::sdl::WindowRecording> recording;
+  std::optional<host::FileDescriptor> file;
+  if (!options.record.empty()) {
+    file = CreateRecording(options.record);
+    if (!file) return 1;
+    recording = host::sdl::WindowRecording{
+        file->Get(), options.record, options.adapter == screen::Adapter::kEga ? "ega" : "vga",
+        [&options](const std::string& reason) {
+          std::cerr << "taverin: the recording to " << cli::QuotedArgument(options.record)
+                    << " stopped: " << reason << std::endl;
+        }};
+  }
+  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot,
+                                         recording ? &*recording : nullptr);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
               << (error->advice == host::sdl::WindowError::Advice::kRunHeadless
