@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """Prints the page's figures, measured in headless Chromium on loopback: the sizes of its
 files (raw and gzip -9; what a visit loads, then the icon for installing it),
-navigation to the first frame (median of 10 loads with the browser's cache and the
-service worker bypassed, and of 10 loads from the service worker's cache), the CPU of
+navigation to the first frame (median of 20 loads with the browser's cache and the
+service worker bypassed, and of 20 loads from the service worker's cache) beside its
+floor loaded in turn in the same run (a bare page with a canvas of the same size painted
+at once, and a service worker that keeps it), the CPU of
 the page's renderer process while the program waits for a key, at the video prompt
 (cursor blinking) and in the play loop, and the CPU of a step of the board's cursor at
 1280x800 and 3840x2160 beside its floor in the same run: a page with a canvas of the
@@ -53,6 +55,40 @@ window.addEventListener('keydown', function (event) {
 });
 </script>
 """
+
+
+# The floor of the first frame: a bare page whose canvas takes the page's whole height
+# as the page's does, painted at once by an inline script, with a service worker that
+# keeps the page as the page's keeps its files.
+FIRST_FRAME_FLOOR = """<!doctype html>
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<style>html, body { margin: 0; height: 100%; background: #000; overflow: hidden; }
+canvas { display: block; height: 100%; width: min(100%, 133.33vh); }</style>
+<canvas id="screen"></canvas>
+<script>
+var canvas = document.getElementById('screen'), ratio = devicePixelRatio || 1;
+canvas.width = Math.round(canvas.clientWidth * ratio);
+canvas.height = Math.round(canvas.clientHeight * ratio);
+var context = canvas.getContext('2d');
+context.fillStyle = '#aaa';
+context.fillRect(0, 0, canvas.width, canvas.height);
+window.firstFrame = performance.now();
+if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+</script>
+"""
+FIRST_FRAME_FLOOR_WORKER = """
+self.addEventListener('install', function (event) {
+  event.waitUntil(caches.open('floor').then(function (cache) { return cache.add('./'); })
+    .then(function () { return self.skipWaiting(); }));
+});
+self.addEventListener('activate', function (event) { event.waitUntil(self.clients.claim()); });
+self.addEventListener('fetch', function (event) {
+  if (event.request.mode !== 'navigate') return;
+  event.respondWith(caches.open('floor').then(function (cache) { return cache.match('./'); })
+    .then(function (kept) { return kept || fetch(event.request); }));
+});
+"""
+FIRST_FRAME_ROUNDS = 2  # the page's loads and the floor's in turn, LOADS each a round
 
 
 def site_folder():
@@ -116,15 +152,27 @@ def idle_cpu(chromium):
     return 100 * (cpu_seconds(pids) - before) / (time.monotonic() - start), len(pids)
 
 
-def print_first_frames(driver, url, how):
+def first_frames(driver, url, frame):
     firsts = []
     for _ in range(LOADS):
         driver.get(url)
-        first = wait_until(driver, 'window.Module && Module.page.firstFrame')
+        first = wait_until(driver, frame)
         if first:
             firsts.append(first)
-    print('  navigation to first frame %s: median %.0f ms of %d loads (%.0f to %.0f)' % (
-        how, statistics.median(firsts), len(firsts), min(firsts), max(firsts)))
+    return firsts
+
+
+def print_first_frames(driver, url, floor_url, how):
+    """The page's first frames beside the floor's, loaded in turn in the same run."""
+    pages, floors = [], []
+    for _ in range(FIRST_FRAME_ROUNDS):
+        pages += first_frames(driver, url, 'window.Module && Module.page.firstFrame')
+        floors += first_frames(driver, floor_url, 'window.firstFrame')
+    page, floor = statistics.median(pages), statistics.median(floors)
+    print('  navigation to first frame %s: median %.0f ms of %d loads (%.0f to %.0f);'
+          ' floor %.0f ms (%.0f to %.0f): %.2fx' % (
+              how, page, len(pages), min(pages), max(pages), floor, min(floors), max(floors),
+              page / floor))
 
 
 def press(driver, key, code, key_code):
@@ -203,18 +251,25 @@ def main():
     with open(os.path.join(floor_folder, 'index.html'), 'w') as f:
         f.write(FLOOR_PAGE)
     floor_server = serve(floor_folder)
+    first_floor_folder = tempfile.mkdtemp(prefix='taverin-first-frame-floor-')
+    with open(os.path.join(first_floor_folder, 'index.html'), 'w') as f:
+        f.write(FIRST_FRAME_FLOOR)
+    with open(os.path.join(first_floor_folder, 'sw.js'), 'w') as f:
+        f.write(FIRST_FRAME_FLOOR_WORKER)
+    first_floor_server = serve(first_floor_folder)
     chromium = Chromium()
     driver = chromium.driver
-    url = url_of(server)
+    url, first_floor = url_of(server), url_of(first_floor_server)
     try:
         driver.execute_cdp_cmd('Network.enable', {})
         driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
         driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
-        print_first_frames(driver, url, 'from the network, cache off')
+        print_first_frames(driver, url, first_floor, 'from the network, cache off')
         driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': False})
-        driver.get(url)
-        wait_until(driver, 'navigator.serviceWorker.controller !== null')
-        print_first_frames(driver, url, "from the service worker's cache")
+        for each in (url, first_floor):
+            driver.get(each)
+            wait_until(driver, 'navigator.serviceWorker.controller !== null')
+        print_first_frames(driver, url, first_floor, "from the service worker's cache")
         cpu, renderers = idle_cpu(chromium)
         print('  renderer CPU at the video prompt (cursor blinking): %.2f%% of one core over %d s (%d renderer)' % (
             cpu, IDLE_SECONDS, renderers))
@@ -230,7 +285,9 @@ def main():
     finally:
         stop(server)
         stop(floor_server)
+        stop(first_floor_server)
         shutil.rmtree(floor_folder)
+        shutil.rmtree(first_floor_folder)
 
 
 if __name__ == '__main__':

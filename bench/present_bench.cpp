@@ -1,6 +1,6 @@
 // The window's frames: a whole frame beside its floor, writing the window's bytes once
-// (memset), timed in the same iterations, and the renderer pipeline the window painter
-// stands for; and the frames a cursor step and a blink of the text cursor cost, which
+// (memset), timed in the same iterations, beside it SDL's own stretches on surfaces, and
+// the renderer pipeline the window painter stands for; and the frames a cursor step and a blink of the text cursor cost, which
 // paint only what changed.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -13,20 +13,25 @@
 #include "beside_floor.h"
 #include "host/host.h"
 #include "host/common/picture_changes.h"
+#include "host/common/presentation.h"
+#include "host/common/shown_picture.h"
 #include "host/sdl/window_painter.h"
 #include "support/renderer_pipeline.h"
+#include "host/headless/headless_host.h"
 #include "screen/screen.h"
-#include "support/fake_host.h"
 
 namespace {
 
 using namespace taverin;
 using host::PictureChanges;
+using host::PixelRect;
 using host::sdl::OutputPixels;
 using host::sdl::WindowPainter;
 
-// A host with no keys to press: the frames are only drawn.
-using StillHost = taverin::testing::FakeHost;
+// The headless host on an empty script: no keys to press; the frames are only drawn.
+struct StillHost : taverin::host::headless::HeadlessHost {
+  StillHost() : HeadlessHost({}, 0) {}
+};
 
 // A board-like VGA picture: frame boxes, grey fill, grid and a few discs.
 void DrawBoard(screen::Screen& screen) {
@@ -67,6 +72,14 @@ struct Output {
   }
   PictureChanges changes;
   WindowPainter painter;
+  // The floor of a whole frame: every byte of a window as large written once.
+  void WriteFloor() {
+    std::memset(floor.data(), ++floor_value, floor.size() * 4);
+    benchmark::DoNotOptimize(floor.data());
+    benchmark::ClobberMemory();
+  }
+  std::vector<std::uint32_t> floor = std::vector<std::uint32_t>(pixels.size());
+  int floor_value = 0;
 };
 
 // The whole window painted, as after a resize or a change of mode, beside its floor:
@@ -76,8 +89,6 @@ void BM_FullFrame(benchmark::State& state) {
   StillHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   DrawBoard(screen);
-  std::vector<std::uint32_t> floor(output.pixels.size());
-  int value = 0;
   bench::BesideFloor(
       state, bench::Timing::kInTurn,
       [&] {
@@ -85,11 +96,7 @@ void BM_FullFrame(benchmark::State& state) {
         benchmark::DoNotOptimize(output.pixels.data());
         benchmark::ClobberMemory();
       },
-      [&] {
-        std::memset(floor.data(), ++value, floor.size() * 4);
-        benchmark::DoNotOptimize(floor.data());
-        benchmark::ClobberMemory();
-      });
+      [&] { output.WriteFloor(); });
   output.SetBytes(state);
 }
 
@@ -106,6 +113,52 @@ void BM_FullFrameRendererPipelineBefore(benchmark::State& state) {
   DrawBoard(screen);
   for (auto _ : state) benchmark::DoNotOptimize(&pipeline.Frame(screen.Shown(), false));
   output.SetBytes(state);
+}
+
+// The whole frame through SDL's own software stretches on surfaces, the cheapest way
+// SDL paints the window's look: the picture's words enlarged k times by SDL_SoftStretch
+// (nearest) into the target, the target shrunk into the 4:3 rectangle of the window's
+// surface by SDL_SoftStretchLinear, the bars filled black.
+void BM_FullFrameSdlStretch(benchmark::State& state) {
+  Output output(state);
+  StillHost host;
+  screen::Screen screen(host, screen::Adapter::kVga);
+  DrawBoard(screen);
+  const auto presentation = host::PresentationFor(output.width, output.height);
+  SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, screen::kWidth, screen::kHeight, 32,
+                                                        SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(
+      0, presentation->target_width, presentation->target_height, 32, SDL_PIXELFORMAT_RGB888);
+  SDL_Surface* window = SDL_CreateRGBSurfaceWithFormat(0, output.width, output.height, 32,
+                                                       SDL_PIXELFORMAT_RGB888);
+  if (picture == nullptr || target == nullptr || window == nullptr) {
+    state.SkipWithError("no surfaces");
+    return;
+  }
+  const auto colours = host::RgbWordsOf(screen.Shown().Palette());
+  const auto& indices = screen.Shown().Pixels();
+  auto* words = static_cast<std::uint32_t*>(picture->pixels);
+  for (std::size_t i = 0; i < indices.size(); ++i) words[i] = colours[indices[i]];
+  const PixelRect& rect = presentation->picture;
+  const SDL_Rect shown{rect.x, rect.y, rect.width, rect.height};
+  const SDL_Rect bars[] = {{0, 0, output.width, rect.y},
+                           {0, rect.y + rect.height, output.width, output.height - rect.y - rect.height},
+                           {0, rect.y, rect.x, rect.height},
+                           {rect.x + rect.width, rect.y, output.width - rect.x - rect.width, rect.height}};
+  bench::BesideFloor(
+      state, bench::Timing::kInTurn,
+      [&] {
+        SDL_SoftStretch(picture, nullptr, target, nullptr);
+        SDL_SoftStretchLinear(target, nullptr, window, &shown);
+        SDL_FillRects(window, bars, 4, 0);
+        benchmark::DoNotOptimize(window->pixels);
+        benchmark::ClobberMemory();
+      },
+      [&] { output.WriteFloor(); });
+  output.SetBytes(state);
+  SDL_FreeSurface(window);
+  SDL_FreeSurface(target);
+  SDL_FreeSurface(picture);
 }
 
 // Frames after a change: `setup` draws the screen, `change` changes it (or the cursor)
@@ -143,6 +196,7 @@ void BM_TextCursorBlinkFrame(benchmark::State& state) {
   ->Args({960, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)
 
 BENCHMARK(BM_FullFrame) TAVERIN_OUTPUTS->UseManualTime();
+BENCHMARK(BM_FullFrameSdlStretch) TAVERIN_OUTPUTS->UseManualTime();
 BENCHMARK(BM_FullFrameRendererPipelineBefore) TAVERIN_OUTPUTS;
 BENCHMARK(BM_CursorStepFrame) TAVERIN_OUTPUTS;
 BENCHMARK(BM_TextCursorBlinkFrame) TAVERIN_OUTPUTS;

@@ -6,11 +6,13 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "cli/command_line.h"
 #include "game/startup.h"
 #include "host/common/posix_files.h"
+#include "host/common/quoting.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/host.h"
@@ -47,6 +50,24 @@ ClosedAtStart OpenClosedStandardDescriptors() {
     if (fd == STDOUT_FILENO) closed.output = true;
   }
   return closed;
+}
+
+// Where the documents of the program at hand are (cli::Documents): a program whose
+// window module lies beside it runs from its build tree, which holds the build's manual
+// page, and lies in its source tree, which holds the README.
+cli::Documents FindDocuments() {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path program = fs::read_symlink("/proc/self/exe", error);
+  if (error || !fs::exists(program.parent_path() / host::sdl::kWindowModuleName, error)) return {};
+  cli::Documents documents{program, {}, {}};
+  const auto found = [&error](const fs::path& path) {
+    const fs::path normal = fs::weakly_canonical(path, error);
+    return !error && fs::is_regular_file(normal, error) ? normal : fs::path();
+  };
+  documents.manual = found(program.parent_path() / TAVERIN_MANUAL_FROM_PROGRAM);
+  documents.readme = found(program.parent_path() / TAVERIN_SOURCE_FROM_PROGRAM / "README.md");
+  return documents;
 }
 
 void Program(screen::Screen& screen) { game::StartUp(screen); }
@@ -91,7 +112,7 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
         open(options.shots.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!shots_folder.IsOpen()) {
       std::cerr << "taverin: --shots needs an existing folder, not "
-                << cli::QuotedArgument(options.shots) << " (" << std::strerror(errno) << ")\n"
+                << host::QuotedArgument(options.shots) << " (" << std::strerror(errno) << ")\n"
                 << cli::UsageText();
       return 2;
     }
@@ -112,14 +133,20 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
 
 // Says where a screenshot of the window went, or why it could not be saved.
 void SayScreenshot(const host::shot::ScreenshotResult& result) {
-  if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
-    std::cerr << "taverin: screenshot saved to " << saved->path.string() << std::endl;
-    return;
+  try {
+    if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
+      std::cerr << "taverin: screenshot saved to " << host::ShownPath(saved->path.string())
+                << std::endl;
+      return;
+    }
+    const auto& error = std::get<host::shot::ScreenshotError>(result);
+    std::cerr << "taverin: could not save the screenshot";
+    if (!error.folder.empty()) std::cerr << " in " << host::ShownPath(error.folder.string());
+    std::cerr << ": " << error.reason << std::endl;
+  } catch (const std::bad_alloc&) {
+    // The window tells of the screenshot all the same.
+    std::cerr << "taverin: not enough memory to say where the screenshot went" << std::endl;
   }
-  const auto& error = std::get<host::shot::ScreenshotError>(result);
-  std::cerr << "taverin: could not save the screenshot"
-            << (error.path.empty() ? "" : " " + error.path.string()) << ": " << error.reason
-            << std::endl;
 }
 
 // The file of --record, created (an existing one replaced) before the window opens:
@@ -129,14 +156,14 @@ std::optional<host::FileDescriptor> CreateRecording(const std::string& path) {
   host::FileDescriptor file(
       open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
   if (!file.IsOpen() || fcntl(file.Get(), F_SETFL, 0) != 0) {
-    std::cerr << "taverin: cannot create the recording " << cli::QuotedArgument(path) << ": "
+    std::cerr << "taverin: cannot create the recording " << host::QuotedArgument(path) << ": "
               << std::strerror(errno) << std::endl;
     return std::nullopt;
   }
   return file;
 }
 
-int PlayInWindow(const cli::Options& options) {
+int PlayInWindow(const cli::Options& options, const cli::Documents& documents) {
   std::optional<host::sdl::WindowRecording> recording;
   std::optional<host::FileDescriptor> file;
   if (!options.record.empty()) {
@@ -145,17 +172,20 @@ int PlayInWindow(const cli::Options& options) {
     recording = host::sdl::WindowRecording{
         file->Get(), options.record, options.adapter == screen::Adapter::kEga ? "ega" : "vga",
         [&options](const std::string& reason) {
-          std::cerr << "taverin: the recording to " << cli::QuotedArgument(options.record)
+          std::cerr << "taverin: the recording to " << host::QuotedArgument(options.record)
                     << " stopped: " << reason << std::endl;
         }};
   }
+  // A screenshot is written as a shot is, through a temporary file a signal removes.
+  host::RemoveTemporaryFileOnSignals();
   const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot,
                                          recording ? &*recording : nullptr);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
               << (error->advice == host::sdl::WindowError::Advice::kRunHeadless
-                      ? "; to run without a window use: taverin --headless SCRIPT"
-                      : "")
+                      ? "; to run without a window use: " + documents.Command() +
+                            " --headless SCRIPT"
+                      : std::string())
               << std::endl;
     return 1;
   }
@@ -199,22 +229,24 @@ std::variant<cli::Options, int> ReadCommandLine(int argc, char** argv) {
 int main(int argc, char** argv) {
   const ClosedAtStart closed = OpenClosedStandardDescriptors();
   // A reader gone from a stream is a failed write, said where it can be and ended with
-  // the status of what was going on, not the silent death of SIGPIPE.
+  // the status of what was going on, not the silent death of SIGPIPE; so is a write
+  // over the file-size limit (EFBIG), not the death of SIGXFSZ.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   const auto read = ReadCommandLine(argc, argv);
   if (const int* status = std::get_if<int>(&read)) return *status;
   const auto& options = std::get<cli::Options>(read);
   try {
     switch (options.action) {
       case cli::Options::Action::kHelp:
-        return Answer(cli::HelpText(), closed);
+        return Answer(cli::HelpText(FindDocuments()), closed);
       case cli::Options::Action::kVersion:
         return Answer(cli::VersionText(), closed);
       case cli::Options::Action::kRun:
         break;
     }
     if (options.headless) return PlayScript(options, closed);
-    return PlayInWindow(options);
+    return PlayInWindow(options, FindDocuments());
   } catch (const std::bad_alloc&) {
     // The run found no memory to go on with: like a shot that cannot be written, a
     // failure from outside the game, which ends the run at once. (A script that cannot

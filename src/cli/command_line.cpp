@@ -3,11 +3,14 @@
 #include "cli/command_line.h"
 
 #include <array>
-#include <cstdio>
 #include <vector>
+
+#include "host/common/quoting.h"
 
 namespace taverin::cli {
 namespace {
+
+using host::QuotedArgument;
 
 enum class Name { kHeadless, kTime, kAdapter, kShots, kRecord, kHelp, kVersion };
 constexpr std::size_t kNames = 7;
@@ -190,25 +193,6 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   return options;
 }
 
-std::string QuotedArgument(std::string_view argument) {
-  constexpr std::size_t kLongest = 60;
-  std::string quoted = "'";
-  for (const char c : argument.substr(0, kLongest)) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\\') {
-      quoted += "\\\\";
-    } else if (byte >= 32 && byte < 127) {
-      quoted += c;
-    } else {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      quoted += escaped;
-    }
-  }
-  if (argument.size() > kLongest) quoted += "...";
-  return quoted + "'";
-}
-
 std::string_view VersionText() {
   return "taverin " TAVERIN_VERSION "\n"
          "Copyright (C) " TAVERIN_COPYRIGHT "\n"
@@ -225,9 +209,13 @@ std::string_view UsageText() {
          "       taverin --help | --version\n";
 }
 
-std::string_view HelpText() {
+std::string Documents::Command() const {
+  return program.empty() ? "taverin" : host::ShownPath(program.string());
+}
+
+std::string HelpText(const Documents& documents) {
   // The help begins with the usage lines an error is followed by.
-  static const std::string text = std::string(UsageText()) +
+  std::string text = std::string(UsageText()) +
       "\n"
       "Reversi on a 10 by 10 board, in a window or driven by a script.\n"
       "\n"
@@ -263,9 +251,17 @@ std::string_view HelpText() {
       "\n"
       "A script presses keys and writes shots beneath the shots folder; it cannot\n"
       "write anywhere else, read files or run anything.\n"
-      "\n"
-      "More in 'man taverin' and in the README, installed in\n"
-      TAVERIN_DOC_DIR ".\n";
+      "\n";
+  // Where to read on: what the program at hand has.
+  if (documents.manual.empty() && documents.readme.empty()) {
+    return text + "More in 'man taverin' and in the README, installed in\n" TAVERIN_DOC_DIR ".\n";
+  }
+  text += "More in this build's ";
+  text += documents.manual.empty()   ? "README:\n"
+          : documents.readme.empty() ? "manual page:\n"
+                                     : "manual page and README:\n";
+  if (!documents.manual.empty()) text += "  man -l " + host::ShownPath(documents.manual.string()) + "\n";
+  if (!documents.readme.empty()) text += "  " + host::ShownPath(documents.readme.string()) + "\n";
   return text;
 }
 

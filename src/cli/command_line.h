@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "screen/screen.h"
+#include "screen/adapter.h"
 
 namespace taverin::cli {
 
@@ -38,15 +39,23 @@ std::variant<Options, CommandLineError> ParseCommandLine(std::span<const std::st
 // HH:MM:SS.hh, exactly two digits a field, as hundredths of a second since midnight.
 std::optional<std::int64_t> ParseTimeOfDay(std::string_view text);
 
-// An argument as an error line quotes it, between single quotes: at most its first 60
-// bytes, then "...", with every byte that is not printable ASCII written as \xHH (and a
-// backslash as \\), so that a long or hostile argument neither floods the terminal nor
-// speaks to it.
-std::string QuotedArgument(std::string_view argument);
+// Where the documents of the program at hand are. An installed program's are installed
+// with it (`man taverin`, the README in the documents' folder), and it is started as
+// `taverin`; a program run from its build tree has the build's manual page and its
+// source tree's README, and is started by its path. All empty for an installed program.
+struct Documents {
+  std::filesystem::path program;  // the program's own path
+  std::filesystem::path manual;   // the build's manual page, if it is there
+  std::filesystem::path readme;   // the source tree's README, if it is there
 
-// The text of --version, of --help, and the usage lines that follow an error.
+  // How to start this program: "taverin", or its path.
+  std::string Command() const;
+};
+
+// The text of --version, of --help (ending in where `documents` are), and the usage
+// lines that follow an error.
 std::string_view VersionText();
-std::string_view HelpText();
+std::string HelpText(const Documents& documents = {});
 std::string_view UsageText();
 
 }  // namespace taverin::cli

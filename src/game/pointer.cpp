@@ -6,6 +6,7 @@
 
 #include "game/board.h"
 #include "game/panel.h"
+#include "game/picture.h"
 #include "screen/key_text.h"
 
 namespace taverin::game {
@@ -16,8 +17,6 @@ using screen::KeyPress;
 using screen::PressOf;
 using screen::Typing;
 using screen::Steer;
-
-using Square = PointerSteering::Square;
 
 constexpr int kCell = 8;
 // A legend line, "P"ass or "Q"uit, is six cells wide.
@@ -32,24 +31,6 @@ Steer Hold() { return Steer{Steer::Kind::kHold, {}}; }
 Steer Ask(KeyPress press) { return Steer{Steer::Kind::kAsk, press}; }
 Steer Done() { return Steer{}; }
 
-int PixelAt(const screen::Display& display, int x, int y) {
-  return display.Pixels()[static_cast<std::size_t>(y * screen::kWidth + x)];
-}
-
-// Whether the text cell (row, column) of the graphics picture shows `character`, in
-// any colour on black.
-bool CellShows(const screen::Display& display, int row, int column, char character) {
-  const auto& glyph = screen::Glyph(static_cast<std::uint8_t>(character));
-  for (int line = 0; line < kCell; ++line) {
-    for (int bit = 0; bit < kCell; ++bit) {
-      const bool set = (glyph[line] & (0x80 >> bit)) != 0;
-      const int pixel = PixelAt(display, (column - 1) * kCell + bit, (row - 1) * kCell + line);
-      if (set != (pixel != kBlack)) return false;
-    }
-  }
-  return true;
-}
-
 // Whether (x, y) falls in the text cells of `cell` from its column on, `width` cells.
 bool InCells(int x, int y, const TextCell& cell, int width) {
   const int row = y / kCell + 1;
@@ -62,24 +43,6 @@ std::optional<Square> SquareAt(int x, int y) {
     return std::nullopt;
   }
   return Square{(x - kBoardLeft) / kSquareWidth + 1, (y - kBoardTop) / kSquareHeight + 1};
-}
-
-// The square the cursor box stands on: the one whose four edges are black at their
-// middles (a neighbour of the box shares only one edge with it).
-std::optional<Square> CursorSquare(const screen::Display& display) {
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= kColumns; ++column) {
-      const int left = LeftEdge(column);
-      const int top = TopEdge(row);
-      if (PixelAt(display, left + kSquareWidth / 2, top) == kBlack &&
-          PixelAt(display, left + kSquareWidth / 2, top + kSquareHeight) == kBlack &&
-          PixelAt(display, left, top + kSquareHeight / 2) == kBlack &&
-          PixelAt(display, left + kSquareWidth, top + kSquareHeight / 2) == kBlack) {
-        return Square{column, row};
-      }
-    }
-  }
-  return std::nullopt;
 }
 
 // "[Y" answers the replay prompt with Y and "N]" with N, while the prompt shows.
@@ -99,8 +62,7 @@ std::optional<char> ReplayAnswerAt(const screen::Display& display, int x, int y)
 
 // Whether the square shows a disc at the probe point the move rules read.
 bool HoldsDisc(const screen::Display& display, Square square) {
-  return PixelAt(display, LeftEdge(square.column) + kProbeDx,
-                 TopEdge(square.row) + kRowProbeDy) != kEmpty;
+  return SquareColour(display, square) != kEmpty;
 }
 
 int DiscsOnBoard(const screen::Display& display) {
@@ -109,10 +71,6 @@ int DiscsOnBoard(const screen::Display& display) {
     for (int column = 1; column <= kColumns; ++column) discs += HoldsDisc(display, {column, row});
   }
   return discs;
-}
-
-int SideToMove(const screen::Display& display) {
-  return PixelAt(display, kIndicatorX, kIndicatorY);
 }
 
 // The start-up screen's choices, "1. EGA" and "2. VGA": a row that begins with a digit
@@ -164,13 +122,9 @@ Steer PointerSteering::operator()(const screen::Display& display,
     return LastPress(Typing(*answer));
   }
   // The legend stands while a game is played; the final score takes it away.
-  const bool playing = CellShows(display, kPassLegendCell.row, kPassLegendCell.column + 1, 'P');
-  if (!playing) return Done();
+  if (!Playing(display)) return Done();
   // The computer's field, "COMPUTING" or "  PASS!  ": its turn drops the keys.
-  if (CellShows(display, kComputerCell.row, kComputerCell.column, 'C') ||
-      CellShows(display, kComputerCell.row, kComputerCell.column + 2, 'P')) {
-    return Hold();
-  }
+  if (ComputerWorking(display) || ComputerPassing(display)) return Hold();
   if (InCells(x, y, kPassLegendCell, kLegendWidth)) return LastPress(Typing('p'));
   if (InCells(x, y, kQuitLegendCell, kLegendWidth)) {
     return press.confirmed ? LastPress(Typing('q')) : Ask(Typing('q'));

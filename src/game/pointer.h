@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "game/picture.h"
 #include "screen/screen.h"
 
 namespace taverin::game {
@@ -37,12 +38,7 @@ class PointerSteering {
   // The least size of a square, in CSS pixels, that a finger hits surely.
   static constexpr float kFingerTarget = 44;
 
-  // A square of the board: column and row, 1 to 10.
-  struct Square {
-    int column;
-    int row;
-    bool operator==(const Square&) const = default;
-  };
+  using Square = game::Square;
 
   screen::Steer operator()(const screen::Display& display, const screen::PointerPress& press,
                            int given);

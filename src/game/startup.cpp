@@ -1,8 +1,11 @@
 // The two ends of a run, and the loop between them that plays game after game.
 #include "game/startup.h"
 
+#include <memory>
+
 #include "game/board.h"
 #include "game/final_score.h"
+#include "game/narration.h"
 #include "game/new_game.h"
 #include "game/play_loop.h"
 #include "game/pointer.h"
@@ -25,8 +28,10 @@ void StartUp(screen::Screen& screen) {
 
 void StartUp(Game& game) {
   screen::Screen& screen = game.screen;
-  // Clicks and taps reach the game as the keys they stand for.
+  // Clicks and taps reach the game as the keys they stand for; a host that reads out
+  // what the screen shows hears the game in words.
   screen.SetSteering(PointerSteering{});
+  screen.SetNarration(std::make_unique<Narration>());
   screen.ClearScreen();
   screen.PrintLine(kBanner);
   screen.PrintLine("");

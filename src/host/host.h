@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "host/display.h"
 #include "host/moment.h"
@@ -62,6 +63,24 @@ class KeySink {
   virtual bool Point(const PointerPress& press) = 0;
 };
 
+// What the program says of its picture in words, for a host that reads it out (the
+// page's live region): the layer's, handed to the host with Host::Listen.
+class Narrator {
+ public:
+  struct Words {
+    // Short sentences, one a line; empty when what was said last no longer stands
+    // (the message it read went away); none when there is nothing new to say.
+    std::optional<std::string> said;
+    // When to ask again, though the picture stays as it is: a sentence held back so
+    // that a held key does not flood the reader. None when nothing waits.
+    std::optional<Moment> again;
+  };
+
+  virtual ~Narrator() = default;
+  // What there is to say by `now` of the picture as it is now.
+  virtual Words Tell(Moment now) = 0;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -69,6 +88,15 @@ class Host {
   // Called once by the layer before anything else: what to show and where keys go.
   // Both outlive the host's use of them.
   virtual void Attach(const Display& display, KeySink& keys) = 0;
+
+  // Called once, right after Attach: a host that reads the program's words out keeps
+  // `narrator` (which outlives its use) and returns true; the layer then takes note of
+  // the picture at every look at the keyboard, so that it can tell each move of a turn
+  // apart. A host that reads nothing out returns false and costs the program nothing.
+  virtual bool Listen(Narrator& narrator) {
+    static_cast<void>(narrator);
+    return false;
+  }
 
   // The current moment on the host's clock (see moment.h). It does not go backwards
   // within a run, except by whole days after tens of thousands of days of a virtual

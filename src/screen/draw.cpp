@@ -2,26 +2,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "screen/screen.h"
 
 namespace taverin::screen {
-namespace {
-
-// Paints pixels `first` through `last` of a row. Out of line on purpose: where the
-// compiler sees that a row holds at most 320 pixels it stores them with `rep stos`,
-// which costs about three times a call of memset for the short rows that most drawing
-// paints (the edges of the board's cursor, the rows of a disc); the figure is
-// BM_HeadlessTwoPlayerGame of bench/headless_bench beside its floor.
-[[gnu::noinline]] void PaintRow(std::uint8_t* row, int first, int last, std::uint8_t colour) {
-  std::memset(row + first, colour, static_cast<std::size_t>(last - first + 1));
-}
-
-}  // namespace
-
 void Screen::RequireGraphics(std::string_view place) {
   if (display_.Mode() == 0) Fail(kIllegalFunctionCall, place);
 }
@@ -44,8 +30,8 @@ void Screen::PlotLine(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::in
     const std::int64_t from = std::max<std::int64_t>(std::min(x1, x2), 0);
     const std::int64_t to = std::min<std::int64_t>(std::max(x1, x2), kWidth - 1);
     if (from > to) return;
-    PaintRow(display_.Pixels().data() + y1 * kWidth, static_cast<int>(from), static_cast<int>(to),
-             static_cast<std::uint8_t>(colour));
+    std::uint8_t* const row = display_.Pixels().data() + y1 * kWidth;
+    std::fill(row + from, row + to + 1, static_cast<std::uint8_t>(colour));
     return;
   }
   if (x1 == x2) {
@@ -175,37 +161,34 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
   // stops it as the border does, while a pixel that had the paint colour before is still
   // passed through, once. So one look at a pixel tells whether the fill goes on there,
   // and nothing beside the picture needs clearing. The runs painted get the paint colour
-  // once the region is complete.
+  // once the region is complete, or when the fill fails: the picture then shows the fill
+  // as far as it came.
   fill_painted_.clear();
   const auto give_paint_colour = [&] {
-    if (paint_colour == border_colour) return;
     for (const PaintedRun& run : fill_painted_) {
-      PaintRow(pixels + run.row * kWidth, run.first, run.last, paint_colour);
+      std::fill(pixels + run.row * kWidth + run.first, pixels + run.row * kWidth + run.last + 1,
+                paint_colour);
     }
   };
-  // Paints the run of `row` through the open pixel `through`; returns its ends. Written
-  // into both places that call it: most runs are a few pixels, whose painting costs about
-  // what a call does (BM_HeadlessTwoPlayerGame of bench/headless_bench).
-  const auto paint_run = [&](int row, int through) __attribute__((always_inline)) {
+  // Paints the run of `row` through the open pixel `through`, from the border pixel or
+  // the screen's edge on its left to the one on its right; returns its ends.
+  const auto paint_run = [&](int row, int through) {
     std::uint8_t* const line = pixels + row * kWidth;
     int first = through;
     while (first > 0 && line[first - 1] != border_colour) --first;
-    // To the right the run ends before the next border pixel, or at the row's end.
-    const auto* const stop = static_cast<const std::uint8_t*>(
-        std::memchr(line + through, border_colour, static_cast<std::size_t>(kWidth - through)));
-    const int last = stop == nullptr ? kWidth - 1 : static_cast<int>(stop - line) - 1;
-    PaintRow(line, first, last, border_colour);
+    const std::uint8_t* const stop = std::find(line + through, line + kWidth, border_colour);
+    const int last = static_cast<int>(stop - line) - 1;
+    std::fill(line + first, line + last + 1, border_colour);
     fill_painted_.push_back({static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
                              static_cast<std::int16_t>(last)});
     return std::pair{first, last};
   };
 
-  // The queue is a ring of kFillQueueRuns runs.
+  // The runs still to be continued, first in first out, in a ring of kFillQueueRuns.
   std::size_t head = 0;
   std::size_t count = 0;
-  const auto push = [&](int row, int first, int last, int direction) {
+  const auto queue = [&](int row, int first, int last, int direction) {
     if (count == kFillQueueRuns) {
-      // The picture shows the fill as far as it came.
       give_paint_colour();
       Fail("Out of memory", "FloodFill");
     }
@@ -213,28 +196,26 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
         static_cast<std::int16_t>(row), static_cast<std::int16_t>(first),
         static_cast<std::int16_t>(last), static_cast<std::int8_t>(direction)};
     ++count;
-    if (static_cast<int>(count) > fill_peak_runs_) fill_peak_runs_ = static_cast<int>(count);
+    fill_peak_runs_ = std::max(fill_peak_runs_, static_cast<int>(count));
   };
 
   const auto [first, last] = paint_run(y, x);
-  push(y, first, last, -1);
-  push(y, first, last, +1);
-
+  queue(y, first, last, -1);
+  queue(y, first, last, +1);
   while (count > 0) {
     const FillRun run = fill_queue_[head];
     head = (head + 1) % kFillQueueRuns;
     --count;
     const int row = run.row + run.direction;
     if (row < 0 || row >= kHeight) continue;
-    const std::uint8_t* const line = pixels + row * kWidth;
     for (int px = run.first; px <= run.last; ++px) {
-      if (line[px] == border_colour) continue;
+      if (pixels[row * kWidth + px] == border_colour) continue;
       const auto [found_first, found_last] = paint_run(row, px);
-      push(row, found_first, found_last, run.direction);
+      queue(row, found_first, found_last, run.direction);
       // The parts reaching past the run it was found from may touch more of the region
       // in the row that run lies in.
-      if (found_first < run.first) push(row, found_first, run.first - 1, -run.direction);
-      if (found_last > run.last) push(row, run.last + 1, found_last, -run.direction);
+      if (found_first < run.first) queue(row, found_first, run.first - 1, -run.direction);
+      if (found_last > run.last) queue(row, run.last + 1, found_last, -run.direction);
       px = found_last;
     }
   }

@@ -30,7 +30,16 @@ bool Screen::Keys::Point(const PointerPress& press) {
   return screen_.Steered(true);
 }
 
+host::Narrator::Words Screen::Told::Tell(Moment now) {
+  if (!screen_.narration_) return {};
+  return screen_.narration_->Tell(screen_.display_, now);
+}
+
 Screen::Screen(host::Host& host, Adapter adapter) : host_(host), adapter_(adapter) {}
+
+void Screen::Narrate() {
+  if (listened_ && narration_) narration_->Look(display_);
+}
 
 void Screen::Touch() { display_.Touch(); }
 
@@ -224,6 +233,7 @@ bool Screen::Steered(bool handed) {
 }
 
 std::string Screen::PollKey() {
+  Narrate();
   host_.Deliver();
   Steered();
   const std::optional<host::KeyPress> key = TakeKey();
@@ -237,6 +247,7 @@ std::string Screen::PollKey() {
 
 std::string Screen::WaitKey() {
   BeginCall();
+  Narrate();
   host_.Deliver();
   while (queue_count_ == 0 && !Steered()) host_.Wait(std::nullopt);
   const host::KeyPress key = *TakeKey();
@@ -246,6 +257,7 @@ std::string Screen::WaitKey() {
 
 void Screen::Pause(std::uint32_t seconds) {
   BeginCall();
+  Narrate();
   // Keys due by now are queued first, so they do not end the pause.
   host_.Deliver();
   if (seconds == 0 || seconds >= 131072) {
@@ -290,6 +302,7 @@ int RunProgram(host::Host& host, Adapter adapter,
   Screen screen(host, adapter);
   try {
     host.Attach(screen.Shown(), screen.KeyInput());
+    screen.Listened(host.Listen(screen.Teller()));
     program(screen);
   } catch (const ProgramEnd& end) {
     return end.status;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "screen/adapter.h"
 
 namespace taverin::screen {
 
@@ -29,6 +31,7 @@ namespace taverin::screen {
 // the layer uses them under its own names.
 using host::Display;
 using host::Moment;
+using host::Narrator;
 using host::ProgramEnd;
 using host::Rgb;
 using host::kHeight;
@@ -46,9 +49,6 @@ using host::PointerPress;
 
 // The exit status of a run that the layer's failure path ended.
 inline constexpr int kFailureStatus = 3;
-
-// The display adapter the layer stands for: EGA shows modes 0 and 7, VGA also mode 13.
-enum class Adapter { kEga, kVga };
 
 // The 16-colour palette of the EGA mode and text mode, and the 256-colour VGA palette.
 std::span<const Rgb, 16> EgaPalette();
@@ -86,6 +86,16 @@ struct Steer {
 // `given` is the number of keys the press has given so far.
 using Steering =
     std::function<Steer(const Display& display, const PointerPress& press, int given)>;
+
+// The program's words for what the display shows (see SetNarration).
+class Narration {
+ public:
+  virtual ~Narration() = default;
+  // Takes note of what the display shows at a look at the keyboard.
+  virtual void Look(const Display& display) = 0;
+  // What there is to say by `now` of the display as it is.
+  virtual Narrator::Words Tell(const Display& display, Moment now) = 0;
+};
 
 // The operations of the layer. One Screen is one run of the program on one host.
 class Screen {
@@ -138,6 +148,15 @@ class Screen {
   void SetSteering(Steering steering) { steering_ = std::move(steering); }
   static constexpr int kMaxSteeredPresses = 64;
 
+  // The program's words for what the display shows, for a host that reads them out:
+  // while one listens (Host::Listen), `narration` looks at the display at every look at
+  // the keyboard (PollKey, WaitKey, Pause) and tells the host what to say when it asks.
+  void SetNarration(std::unique_ptr<Narration> narration) { narration_ = std::move(narration); }
+  // What the layer hands a host that listens, and whether the host does: RunProgram
+  // asks it.
+  host::Narrator& Teller() { return teller_; }
+  void Listened(bool listened) { listened_ = listened; }
+
   // Where the host queues key presses; RunProgram hands it to the host with Attach.
   host::KeySink& KeyInput() { return keys_; }
 
@@ -160,6 +179,16 @@ class Screen {
     explicit Keys(Screen& screen) : screen_(screen) {}
     bool Press(host::KeyPress key) override;
     bool Point(const PointerPress& press) override;
+
+   private:
+    Screen& screen_;
+  };
+
+  // The program's narration, as a listening host asks it.
+  class Told : public host::Narrator {
+   public:
+    explicit Told(Screen& screen) : screen_(screen) {}
+    Words Tell(Moment now) override;
 
    private:
     Screen& screen_;
@@ -207,6 +236,8 @@ class Screen {
   // Queues the next key of a pending pointer press, if there is one: as it is `handed`
   // over, or at a look at the keyboard where the host lets it.
   bool Steered(bool handed = false);
+  // Lets the narration look at the display, while a host listens.
+  void Narrate();
 
   Keys keys_{*this};
   host::Host& host_;
@@ -227,6 +258,9 @@ class Screen {
   };
   std::optional<PendingPointer> pointer_;
   Steering steering_;
+  std::unique_ptr<Narration> narration_;
+  Told teller_{*this};
+  bool listened_ = false;
   // Kept from fill to fill, so a fill pays only for the runs it paints: the queue's
   // ring (never read beyond what the fill wrote) and the runs the fill painted.
   std::array<FillRun, kFillQueueRuns> fill_queue_;

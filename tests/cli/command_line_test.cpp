@@ -264,11 +264,29 @@ TEST(CommandLine, Texts) {
   EXPECT_NE(UsageText().find("[--shots DIR]"), std::string_view::npos);
   EXPECT_NE(UsageText().find("[--record FILE]"), std::string_view::npos);
   // Every line fits a terminal of 80 columns.
-  for (std::string_view text = HelpText(); !text.empty();) {
+  const std::string help = HelpText();
+  for (std::string_view text = help; !text.empty();) {
     const std::size_t end = text.find('\n');
     EXPECT_LE(text.substr(0, end).size(), 80u) << text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
+}
+
+TEST(CommandLine, TheHelpOfAProgramInItsBuildTreeNamesWhatTheBuildHas) {
+  const Documents built{"/src/build/src/taverin", "/src/build/data/taverin.6", "/src/README.md"};
+  EXPECT_EQ(built.Command(), "/src/build/src/taverin");
+  EXPECT_EQ(Documents{}.Command(), "taverin");
+  const std::string help = HelpText(built);
+  EXPECT_TRUE(help.ends_with("\n\nMore in this build's manual page and README:\n"
+                             "  man -l /src/build/data/taverin.6\n"
+                             "  /src/README.md\n"))
+      << help;
+  EXPECT_EQ(help.find("man taverin"), std::string::npos);
+  EXPECT_TRUE(HelpText({"/b/taverin", "", "/src/README.md"})
+                  .ends_with("More in this build's README:\n  /src/README.md\n"));
+  // A path is shown as the program's lines show paths.
+  EXPECT_TRUE(HelpText({"/b/taverin", "/b/\ndata/taverin.6", ""})
+                  .ends_with("More in this build's manual page:\n  man -l '/b/\\x0adata/taverin.6'\n"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // ComputerTurn: random squares judged by TryMove, the pass after 250 refusals, and
 // Esc during the turn. The squares it tries are predicted by a second screen layer on
-// a fake host of its own that starts at the same moment, given the calls of each
+// a headless host of its own that starts at the same moment, given the calls of each
 // attempt.
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ class DrawPredictor {
     return static_cast<int>(std::floor(10.0 * static_cast<double>(screen_.RandomFraction()))) + 1;
   }
 
-  FakeHost host_;
+  GameHost host_;
   screen::Screen screen_;
 };
 
@@ -151,7 +151,7 @@ TEST_P(ComputerTurnCase, TriesPredictedSquaresThenMovesOrPasses) {
     // "  PASS!  " stands for one second, 250 attempts of 1 ms after the turn began,
     // while the indicator is still Red.
     ASSERT_EQ(rig.host.Pauses().size(), 1U);
-    const FakeHost::PauseShot& pause = rig.host.Pauses()[0];
+    const GameHost::PauseShot& pause = rig.host.Pauses()[0];
     EXPECT_EQ(pause.began, start + kComputerAttempts * kMs);
     EXPECT_EQ(pause.deadline, screen::NthTickAfter(pause.began, 18));
     EXPECT_EQ(TextAt(pause.display, 9, 31, 9, kCyan), "  PASS!  ");

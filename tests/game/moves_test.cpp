@@ -164,7 +164,7 @@ TEST_P(RefusedMove, ChangesNothingAndReportsOnlyAPersonsMove) {
     return;
   }
   ASSERT_EQ(rig.host.Pauses().size(), 1U);
-  const FakeHost::PauseShot& pause = rig.host.Pauses()[0];
+  const GameHost::PauseShot& pause = rig.host.Pauses()[0];
   // One second is 18 clock ticks.
   EXPECT_EQ(pause.deadline, screen::NthTickAfter(began, 18));
   EXPECT_EQ(rig.host.Now(), pause.deadline);

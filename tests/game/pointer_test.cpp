@@ -352,7 +352,7 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
 }
 
 TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
@@ -406,7 +406,7 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
 // The layer: keys come from the steering only while the queue is empty, at most
 // kMaxSteeredPresses of one pointer press, and a new press starts afresh.
 TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   int asked = 0;
@@ -428,7 +428,7 @@ TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
 }
 
 TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
-  FakeHost host;
+  GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   std::vector<Steer> answers = {Steer{Steer::Kind::kHold, {}},

@@ -9,7 +9,7 @@
 namespace taverin::game::testing {
 namespace {
 
-// One run of the program on a fake host, the way the program's entry runs it.
+// One run of the program on the headless host, the way the program's entry runs it.
 struct Program {
   explicit Program(screen::Adapter adapter = screen::Adapter::kVga)
       : screen(host, adapter) {
@@ -29,7 +29,7 @@ struct Program {
     host.OnKeyWait([this] { key_waits.push_back(screen.Shown()); });
   }
 
-  FakeHost host;
+  GameHost host;
   screen::Screen screen;
   std::vector<screen::Display> key_waits;
 };

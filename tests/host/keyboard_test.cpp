@@ -45,16 +45,35 @@ TEST(Typing, CarriesTheCharacterAndItsKeysScanCode) {
   EXPECT_FALSE(IsExtended(Typing('~')));
 }
 
+// Every name a script may write, with the code a PC delivered for its key, and the key
+// the game names it by.
 TEST(NamedKeys, EveryNameGivesItsKeysPress) {
-  for (const NamedKey& named : kNamedKeys) {
-    EXPECT_EQ(Show(PressNamed(named.name)), Show(PressOf(named.key))) << named.name;
+  struct Case {
+    std::string_view name;
+    Key key;
+    const char* press;
+  };
+  const std::vector<Case> cases = {
+      {"Enter", Key::kEnter, "(13, 28)"},   {"Esc", Key::kEsc, "(27, 1)"},
+      {"Space", Key::kSpace, "(32, 57)"},   {"Tab", Key::kTab, "(9, 15)"},
+      {"Backspace", Key::kBackspace, "(8, 14)"}, {"Up", Key::kUp, "(0, 72)"},
+      {"Down", Key::kDown, "(0, 80)"},      {"Left", Key::kLeft, "(0, 75)"},
+      {"Right", Key::kRight, "(0, 77)"},    {"Home", Key::kHome, "(0, 71)"},
+      {"End", Key::kEnd, "(0, 79)"},        {"PgUp", Key::kPgUp, "(0, 73)"},
+      {"PgDn", Key::kPgDn, "(0, 81)"},      {"Ins", Key::kIns, "(0, 82)"},
+      {"Del", Key::kDel, "(0, 83)"},        {"F1", Key::kF1, "(0, 59)"},
+      {"F2", Key::kF2, "(0, 60)"},          {"F3", Key::kF3, "(0, 61)"},
+      {"F4", Key::kF4, "(0, 62)"},          {"F5", Key::kF5, "(0, 63)"},
+      {"F6", Key::kF6, "(0, 64)"},          {"F7", Key::kF7, "(0, 65)"},
+      {"F8", Key::kF8, "(0, 66)"},          {"F9", Key::kF9, "(0, 67)"},
+      {"F10", Key::kF10, "(0, 68)"},        {"F11", Key::kF11, "(0, 133)"},
+      {"F12", Key::kF12, "(0, 134)"},
+  };
+  ASSERT_EQ(cases.size(), kNamedKeys.size());
+  for (const Case& c : cases) {
+    EXPECT_EQ(Show(PressNamed(c.name)), c.press) << c.name;
+    EXPECT_EQ(Show(PressOf(c.key)), c.press) << c.name;
   }
-  EXPECT_EQ(Show(PressNamed("Enter")), "(13, 28)");
-  EXPECT_EQ(Show(PressNamed("Backspace")), "(8, 14)");
-  EXPECT_EQ(Show(PressNamed("Up")), "(0, 72)");
-  EXPECT_EQ(Show(PressNamed("Del")), "(0, 83)");
-  EXPECT_EQ(Show(PressNamed("F10")), "(0, 68)");
-  EXPECT_EQ(Show(PressNamed("F11")), "(0, 133)");
 }
 
 TEST(NamedKeys, NamesAreExactAndCaseCounts) {

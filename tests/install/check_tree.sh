@@ -55,4 +55,8 @@ done
 
 echo "== the program"
 "$root/$bindir/taverin" --version | head -1
+# Installed, it points to its installed manual page and README, not to a build's.
+"$root/$bindir/taverin" --help | tail -2 | tee "$root.help"
+grep -qF "More in 'man taverin' and in the README, installed in" "$root.help" ||
+  fail "the installed program's --help does not point to its installed documents"
 exit $failed

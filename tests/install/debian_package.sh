@@ -13,6 +13,8 @@ rm -rf "$work/root"
 "$source/scripts/deb" "$work/build"
 deb=$work/build/taverin_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || { echo "FAIL: no $deb"; exit 1; }
+# Built with Debian's flags, the compiler has nothing to say about the project's code.
+! grep -n 'warning:' "$work/build/deb.log" || { echo "FAIL: the build warned (above)"; exit 1; }
 
 echo "== dpkg-deb --info"
 dpkg-deb --info "$deb"

@@ -63,9 +63,13 @@ class Child {
   void Signal(int signal);
   void Kill();
   pid_t pid() const { return pid_; }
+  // Once WaitExit has seen the child end: the most memory it ever had resident, in
+  // kilobytes (the kernel's count for the child alone).
+  long PeakResidentKilobytes() const { return peak_resident_kilobytes_; }
 
  private:
   pid_t pid_ = -1;
+  long peak_resident_kilobytes_ = 0;
 };
 
 // Runs `command` to its end within `limit`: its exit status as WaitExit gives it, or

@@ -1,4 +1,4 @@
-// The game rig: a game on a fake host, positions laid out, drawn and judged.
+// The game rig: a game on the headless host, positions laid out, drawn and judged.
 #include "support/game_rig.h"
 
 #include <sstream>

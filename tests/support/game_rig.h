@@ -1,4 +1,4 @@
-// A game on a fake host for the tests of the game and of the fuzzers' checks: a screen
+// A game on the headless host for the tests of the game and of the fuzzers' checks: a screen
 // and the game state, positions written as text and laid out, drawn and judged.
 #pragma once
 
@@ -10,7 +10,7 @@
 #include "game/board.h"
 #include "screen/screen.h"
 #include "support/board_reading.h"
-#include "support/game_fake_host.h"
+#include "support/game_host.h"
 #include "support/screen_probe.h"
 #include "support/screen_text.h"
 
@@ -29,11 +29,11 @@ inline const Position kStartPosition = {
     "..........", "..........", "..........", "..........", "....BR....",
     "....RB....", "..........", "..........", "..........", ".........."};
 
-// A fake host, a screen in the graphics mode of the adapter and the game state.
+// The headless host, a screen in the graphics mode of the adapter and the game state.
 struct GameRig {
   explicit GameRig(bool vga = true);
 
-  FakeHost host;
+  GameHost host;
   screen::Screen screen;
   Game game;
 };

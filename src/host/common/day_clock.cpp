@@ -33,9 +33,28 @@ Moment LocalTimeOfDay(std::chrono::system_clock::time_point when) {
   return moment;
 }
 
-DayClock::DayClock()
-    : start_(LocalTimeOfDay(std::chrono::system_clock::now())),
-      anchor_(std::chrono::steady_clock::now()) {}
+namespace {
+
+std::chrono::nanoseconds ClockTime(clockid_t clock) {
+  timespec now{};
+  clock_gettime(clock, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+}  // namespace
+
+// The same clocks as libc++'s steady_clock and system_clock.
+std::chrono::steady_clock::time_point DayClock::SteadyNow() {
+  return std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(ClockTime(CLOCK_MONOTONIC)));
+}
+
+std::chrono::system_clock::time_point DayClock::SystemNow() {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(ClockTime(CLOCK_REALTIME)));
+}
+
+DayClock::DayClock() : start_(LocalTimeOfDay(SystemNow())), anchor_(SteadyNow()) {}
 
 Moment DayClock::At(std::chrono::steady_clock::time_point when) const {
   if (when <= anchor_) return start_;

@@ -25,8 +25,14 @@ class DayClock {
   DayClock(Moment start, std::chrono::steady_clock::time_point anchor)
       : start_(start), anchor_(anchor) {}
 
-  Moment Now() const { return At(std::chrono::steady_clock::now()); }
+  Moment Now() const { return At(SteadyNow()); }
   Moment At(std::chrono::steady_clock::time_point when) const;
+
+  // The two clocks now, read by clock_gettime itself: libc++'s now() throws a
+  // system_error on a failure these clocks cannot have, and that brings the texts of
+  // every error number into the page's program (8 KB of a visit's 64 KiB with gzip).
+  static std::chrono::steady_clock::time_point SteadyNow();
+  static std::chrono::system_clock::time_point SystemNow();
 
  private:
   Moment start_;

@@ -45,6 +45,12 @@ class LiveFrontEnd {
   virtual std::optional<std::string> Screenshot() { return std::nullopt; }
   // The recording stopped while the play goes on: its output failed for `reason`.
   virtual void RecordingStopped(std::string_view /*reason*/) {}
+  // The program's words for its picture (Host::Listen): a front end that reads them out
+  // keeps `narrator` and returns true.
+  virtual bool Listen(Narrator& narrator) {
+    static_cast<void>(narrator);
+    return false;
+  }
 };
 
 class LiveLoop final : public Host {
@@ -63,6 +69,7 @@ class LiveLoop final : public Host {
   void AskAgain() override;
   bool SteeredKeyNow() override;
   void Queued(KeyPress key) override;
+  bool Listen(Narrator& narrator) override { return front_end_.Listen(narrator); }
 
   // The real moment, for the front end's own times.
   Moment RealNow() const { return real_clock_ ? real_clock_() : day_clock_.Now(); }

@@ -3,6 +3,7 @@
 #include "host/common/posix_files.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,11 @@
 #include <sys/syscall.h>
 #define TAVERIN_HAS_OPENAT2 1
 #endif
+// A folder's append-only and immutable flags, where the kernel tells them.
+#if defined(__linux__) && __has_include(<linux/fs.h>)
+#include <linux/fs.h>
+#define TAVERIN_HAS_FILE_FLAGS 1
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -20,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace taverin::host {
@@ -202,6 +209,74 @@ std::error_code OpenParent(int folder, const std::string& path, FileDescriptor& 
   return {};
 }
 
+// A folder whose names can be made but never taken away again (append-only) would keep
+// a temporary file that could not be renamed; an immutable one takes none. Both refuse
+// the write before anything is made. A folder the flags cannot be read of goes on.
+std::error_code RefusesRenames(int directory) {
+#ifdef TAVERIN_HAS_FILE_FLAGS
+  const FileDescriptor folder(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int flags = 0;
+  if (folder.IsOpen() && ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
+      (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+    return std::make_error_code(std::errc::operation_not_permitted);
+  }
+#else
+  (void)directory;
+#endif
+  return {};
+}
+
+// Writes `bytes` into a new temporary file of `directory`, named `temporary_prefix` +
+// "PID-N.tmp", and hands its name to `place`, which gives it its own. The file is made
+// with `mode` (less the umask), or given exactly `mode` when `exact_mode`; it is removed
+// again after any failure, and a signal of RemoveTemporaryFileOnSignals removes it
+// while it is in flight.
+std::error_code WriteThroughTemporary(
+    int directory, mode_t mode, bool exact_mode, std::span<const std::uint8_t> bytes,
+    std::string_view temporary_prefix,
+    const std::function<std::error_code(const std::string& temporary)>& place) {
+  static std::atomic<unsigned> serial{0};
+  if (const std::error_code error = RefusesRenames(directory)) return error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string temporary = std::string(temporary_prefix) + std::to_string(::getpid()) +
+                                  "-" + std::to_string(serial++) + ".tmp";
+    Arm(directory, temporary);
+    FileDescriptor file(::openat(directory, temporary.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (!file.IsOpen()) {
+      const std::error_code error = LastError();
+      Disarm();
+      if (error == std::errc::file_exists) continue;
+      return error;
+    }
+    std::error_code error;
+    if (exact_mode && ::fchmod(file.Get(), mode) != 0) error = LastError();
+    if (!error) error = WriteAll(file.Get(), bytes);
+    const std::error_code closed = file.Close();
+    if (!error) error = closed;
+    if (!error) error = place(temporary);
+    if (error) ::unlinkat(directory, temporary.c_str(), 0);
+    Disarm();
+    return error;
+  }
+  return FileFault::kNoTemporaryName;
+}
+
+// Renames `from` to `to` in `directory` only if no file has the name `to`: by the
+// kernel's rename that replaces nothing, or, on a filesystem without it, by a hard link
+// (which is never made over a name either) and the old name's removal.
+std::error_code RenameToFreeName(int directory, const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(directory, from.c_str(), directory, to.c_str(), RENAME_NOREPLACE) == 0) {
+    return {};
+  }
+  if (errno != EINVAL && errno != ENOSYS) return LastError();
+#endif
+  if (::linkat(directory, from.c_str(), directory, to.c_str(), 0) != 0) return LastError();
+  ::unlinkat(directory, from.c_str(), 0);
+  return {};
+}
+
 }  // namespace
 
 std::error_code make_error_code(FileFault fault) {
@@ -239,16 +314,19 @@ std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes) {
   return {};
 }
 
-std::error_code WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                             mode_t mode, int directory) {
-  FileDescriptor file(
-      ::openat(directory, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-  if (!file.IsOpen()) return LastError();
-  std::error_code error = WriteAll(file.Get(), bytes);
-  const std::error_code closed = file.Close();
-  if (!error) error = closed;
-  if (error) ::unlinkat(directory, name.c_str(), 0);
-  return error;
+std::error_code WriteNewFile(int directory, const std::string& name,
+                             std::span<const std::uint8_t> bytes, mode_t mode,
+                             std::string_view temporary_prefix) {
+  // A name taken already costs no writing; one taken while the file is written is
+  // found by the rename.
+  struct stat taken {};
+  if (::fstatat(directory, name.c_str(), &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+    return std::make_error_code(std::errc::file_exists);
+  }
+  return WriteThroughTemporary(directory, mode, /*exact_mode=*/false, bytes, temporary_prefix,
+                               [&](const std::string& temporary) {
+                                 return RenameToFreeName(directory, temporary, name);
+                               });
 }
 
 std::error_code OpenBeneath(int folder, const std::string& path, int flags,
@@ -268,7 +346,6 @@ std::error_code OpenBeneath(int folder, const std::string& path, int flags,
 std::error_code ReplaceFileBeneath(int folder, const std::string& path,
                                    std::span<const std::uint8_t> bytes,
                                    std::string_view temporary_prefix) {
-  static std::atomic<unsigned> serial{0};
   FileDescriptor owner;
   int directory = folder;
   std::string name;
@@ -291,33 +368,16 @@ std::error_code ReplaceFileBeneath(int folder, const std::string& path,
       if (error && error != std::errc::no_such_file_or_directory) return error;
     }
   }
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string temporary = std::string(temporary_prefix) + std::to_string(::getpid()) +
-                                  "-" + std::to_string(serial++) + ".tmp";
-    Arm(directory, temporary);
-    // Made with no more permission than the old file had (the umask may only take some
-    // away) and then given exactly its bits, so its bytes are never readable by more.
-    FileDescriptor file(::openat(directory, temporary.c_str(),
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
-    if (!file.IsOpen()) {
-      const std::error_code error = LastError();
-      Disarm();
-      if (error == std::errc::file_exists) continue;
-      return error;
-    }
-    std::error_code error;
-    if (keep_mode && ::fchmod(file.Get(), mode) != 0) error = LastError();
-    if (!error) error = WriteAll(file.Get(), bytes);
-    const std::error_code closed = file.Close();
-    if (!error) error = closed;
-    if (!error && ::renameat(directory, temporary.c_str(), directory, name.c_str()) != 0) {
-      error = LastError();
-    }
-    if (error) ::unlinkat(directory, temporary.c_str(), 0);
-    Disarm();
-    return error;
-  }
-  return FileFault::kNoTemporaryName;
+  // Made with no more permission than the old file had (the umask may only take some
+  // away) and then given exactly its bits, so its bytes are never readable by more.
+  return WriteThroughTemporary(directory, mode, keep_mode, bytes, temporary_prefix,
+                               [&](const std::string& temporary) -> std::error_code {
+                                 if (::renameat(directory, temporary.c_str(), directory,
+                                                name.c_str()) != 0) {
+                                   return LastError();
+                                 }
+                                 return {};
+                               });
 }
 
 void RemoveTemporaryFileOnSignals() {

@@ -1,7 +1,7 @@
 // Small POSIX file helpers the hosts share: an owned file descriptor, a write that goes
-// on until every byte is out, a new file written whole under a name no file has, paths
-// opened only beneath a folder, and a file beneath a folder replaced whole through a
-// temporary file beside it, which a signal that ends the program does not leave behind.
+// on until every byte is out, paths opened only beneath a folder, and files written whole
+// through a temporary file beside them (a new file under a name no file has, or a file
+// beneath a folder replaced), which a signal that ends the program does not leave behind.
 #pragma once
 
 #include <fcntl.h>
@@ -40,12 +40,16 @@ class FileDescriptor {
 // Writes every byte of `bytes` to `fd`, going on after short writes and interruptions.
 std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes);
 
-// Creates `name` in the directory `directory` (a descriptor, or AT_FDCWD for the
-// working directory) only if no file has that name (O_EXCL: not even a file made a
-// moment ago), writes `bytes` into it and closes it. Fails with std::errc::file_exists
-// when the name is taken; after any other failure no file is left under the name.
-std::error_code WriteNewFile(const std::string& name, std::span<const std::uint8_t> bytes,
-                             mode_t mode, int directory = AT_FDCWD);
+// Writes `bytes` as the new file `name` of the folder `directory` (a descriptor, or
+// AT_FDCWD for the working directory) only if no file has that name, not even one made
+// a moment ago. The bytes go into a temporary file beside it first, as ReplaceFileBeneath
+// writes them, which is then renamed to `name` only while no file has it: no file is
+// ever half-written under the name, and none is replaced. A new file gets `mode` less
+// the umask. Fails with std::errc::file_exists when the name is taken; after any failure
+// neither the name nor a temporary file is left.
+std::error_code WriteNewFile(int directory, const std::string& name,
+                             std::span<const std::uint8_t> bytes, mode_t mode,
+                             std::string_view temporary_prefix);
 
 // How OpenBeneath resolves a path: by the kernel (openat2 with RESOLVE_BENEATH, or the
 // walk by hand where the kernel has no openat2), or always by hand.
@@ -67,8 +71,10 @@ std::error_code OpenBeneath(int folder, const std::string& path, int flags,
 // left. The directories on the way are opened beneath the folder (OpenBeneath); a path
 // whose last component is a symbolic link that leads out fails with kLeadsOut, and one
 // that stays beneath is replaced itself, as rename replaces it. Fails with
-// kNoTemporaryName when a hundred temporary names in a row are taken. One thread at a
-// time: the signal handler knows of one temporary file in flight.
+// kNoTemporaryName when a hundred temporary names in a row are taken. A folder that is
+// append-only or immutable, where a temporary file could be made but never renamed or
+// removed, is refused (operation not permitted) before anything is written. One thread
+// at a time: the signal handler knows of one temporary file in flight.
 std::error_code ReplaceFileBeneath(int folder, const std::string& path,
                                    std::span<const std::uint8_t> bytes,
                                    std::string_view temporary_prefix);

@@ -37,6 +37,23 @@ std::optional<Presentation> PresentationFor(int output_width, int output_height,
   return result;
 }
 
+PixelRect OpeningWindow(const PixelRect& usable) {
+  constexpr int kDefaultHeight = 720;  // of 960 by 720
+  constexpr int kSmallestHeight = 240;
+  // Room for a window manager's frame: a title bar of up to 40 pixels above the window
+  // or below it (whether the frame keeps the window's place or takes it), and borders.
+  constexpr int kMarginHeight = 80;
+  constexpr int kMarginWidth = 40;
+  // Heights in steps of 3, so that the width is 4:3 of it exactly.
+  const int tallest =
+      std::min(usable.height - kMarginHeight, (usable.width - kMarginWidth) * 3 / 4) / 3 * 3;
+  const int height = std::clamp(tallest, kSmallestHeight, kDefaultHeight);
+  PixelRect window{0, 0, height * 4 / 3, height};
+  window.x = usable.x + (usable.width - window.width) / 2;
+  window.y = usable.y + (usable.height - window.height) / 2;
+  return window;
+}
+
 std::optional<PicturePixel> PicturePixelAt(const Presentation& presentation, int picture_width,
                                            int picture_height, int x, int y) {
   const PixelRect& rect = presentation.picture;

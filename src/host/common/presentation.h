@@ -36,6 +36,12 @@ std::optional<Presentation> PresentationFor(int output_width, int output_height,
                                             int picture_width = 320,
                                             int picture_height = 200);
 
+// Where a window first opens on a screen whose usable area (the screen less its panels
+// and docks, in window units) is `usable`: 960 by 720 when that fits with 40 pixels to
+// spare above and below and 20 on either side, room for a window manager's frame, else
+// the largest 4:3 size that does (never below 320 by 240); centred on the area.
+PixelRect OpeningWindow(const PixelRect& usable);
+
 struct PicturePixel {
   int x = 0;
   int y = 0;

@@ -3,12 +3,14 @@
 #include "host/headless/headless_host.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,7 +85,7 @@ bool HeadlessHost::Wait(std::optional<Moment> until_moment) {
 
 HeadlessHost::Instant HeadlessHost::NextInstant() const {
   Instant next = end_;
-  if (!waiting_shots_.empty()) next = std::min(next, waiting_shots_.begin()->due);
+  if (!waiting_shots_.empty()) next = std::min(next, AfterStart(waiting_shots_.front().due_ms));
   // The presses come in the order of their moments, and a shot written after a press
   // is due no earlier than it: the cursor's press is the earliest of the rest.
   if (const ScriptEvent* event = cursor_.Current()) {
@@ -99,11 +101,25 @@ void HeadlessHost::NextEvent() {
 }
 
 void HeadlessHost::SetShotsAside() {
+  constexpr std::size_t kShotPrefix = 5;  // "shot:" before the path
+  std::optional<WaitingShots> run;
   while (const ScriptEvent* event = cursor_.Current()) {
-    if (event->kind != ScriptEvent::Kind::kShot) return;
-    waiting_shots_.insert({AfterStart(event->offset_ms), shots_set_aside_++, event->path});
+    if (event->kind != ScriptEvent::Kind::kShot) break;
+    if (run && run->due_ms == event->offset_ms) {
+      ++run->count;
+    } else {
+      if (run) SetAside(*run);
+      const auto at = static_cast<std::size_t>(event->path.data() - script_.text().data());
+      run = WaitingShots{event->offset_ms, static_cast<std::uint32_t>(at - kShotPrefix), 1};
+    }
     cursor_.Next();
   }
+  if (run) SetAside(*run);
+}
+
+void HeadlessHost::SetAside(const WaitingShots& shots) {
+  waiting_shots_.push_back(shots);
+  std::push_heap(waiting_shots_.begin(), waiting_shots_.end(), Later);
 }
 
 void HeadlessHost::DropPressesBefore(Instant limit) {
@@ -122,14 +138,18 @@ void HeadlessHost::DropPressesBefore(Instant limit) {
 }
 
 void HeadlessHost::ShootWaitingBy(Instant limit) {
-  std::vector<WaitingShot> due;
-  while (!waiting_shots_.empty() && waiting_shots_.begin()->due <= limit) {
-    due.push_back(*waiting_shots_.begin());
-    waiting_shots_.erase(waiting_shots_.begin());
+  std::vector<WaitingShots> due;
+  while (!waiting_shots_.empty() && AfterStart(waiting_shots_.front().due_ms) <= limit) {
+    std::pop_heap(waiting_shots_.begin(), waiting_shots_.end(), Later);
+    due.push_back(waiting_shots_.back());
+    waiting_shots_.pop_back();
   }
   std::sort(due.begin(), due.end(),
-            [](const WaitingShot& a, const WaitingShot& b) { return a.order < b.order; });
-  for (const WaitingShot& shot : due) Shoot(shot.path);
+            [](const WaitingShots& a, const WaitingShots& b) { return a.at < b.at; });
+  for (const WaitingShots& shots : due) {
+    std::size_t at = shots.at;
+    for (std::uint32_t shot = 0; shot < shots.count; ++shot) Shoot(NextShotPath(script_, at));
+  }
 }
 
 bool HeadlessHost::DeliverDue() {
@@ -140,7 +160,9 @@ bool HeadlessHost::DeliverDue() {
   for (;;) {
     // The shots waiting come before the cursor's presses in script order. Nearly every
     // look at the keyboard finds none due, which takes no more than this test.
-    if (!waiting_shots_.empty() && waiting_shots_.begin()->due <= limit) ShootWaitingBy(limit);
+    if (!waiting_shots_.empty() && AfterStart(waiting_shots_.front().due_ms) <= limit) {
+      ShootWaitingBy(limit);
+    }
     const ScriptEvent* event = cursor_.Current();
     if (event == nullptr ||
         AfterStart(event->offset_ms + presses_done_ * event->interval_ms) > limit) {
@@ -198,6 +220,13 @@ std::variant<std::string, ReadError> ReadScriptText(const std::string& name) {
     fd = file.Get();
   }
   std::string text;
+  // A file's text is read into exactly its size, not into a string that doubles as it
+  // grows: a script of hundreds of megabytes needs only as much memory.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+      static_cast<std::uintmax_t>(info.st_size) <= kMaxScriptBytes) {
+    text.reserve(static_cast<std::size_t>(info.st_size));
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t got = read(fd, buffer, sizeof buffer);

@@ -6,8 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <set>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -54,18 +55,23 @@ class HeadlessHost : public Host {
     auto operator<=>(const Instant&) const = default;
   };
 
-  // A shot passed by the cursor before its moment. A shot's moment may lie after the
-  // presses written after it (a smaller gap follows it), so it waits here while the
-  // cursor goes on to them; every shot waiting comes before the cursor in script order.
-  struct WaitingShot {
-    Instant due;
-    std::uint64_t order = 0;  // in the script, among the shots
-    std::string_view path;
-    auto operator<=>(const WaitingShot& other) const {
-      return std::tie(due, order) <=> std::tie(other.due, other.order);
-    }
-    bool operator==(const WaitingShot& other) const = default;
+  // Shots passed by the cursor before their moment. A shot's moment may lie after the
+  // presses written after it (a smaller gap follows it), so it waits while the cursor
+  // goes on to them; every shot waiting comes before the cursor in script order. A
+  // script may hold millions of such shots, so they are held as runs of shots that
+  // follow each other in the script with no press between them and fall on one moment,
+  // each found again in the script's text by the offset of its first token: a run
+  // takes 16 bytes, and a script needs at least as many to write one.
+  struct WaitingShots {
+    std::int64_t due_ms = 0;  // after the start
+    std::uint32_t at = 0;     // the first shot token's offset in the script's text
+    std::uint32_t count = 0;
   };
+  // The order of a heap whose first run is the earliest, and among runs of one moment
+  // the first in script order.
+  static bool Later(const WaitingShots& a, const WaitingShots& b) {
+    return std::tie(a.due_ms, a.at) > std::tie(b.due_ms, b.at);
+  }
 
   // The instant of a press or shot `offset_ms` after the start.
   Instant AfterStart(std::int64_t offset_ms) const { return {start_.ms + offset_ms, start_.part}; }
@@ -84,13 +90,15 @@ class HeadlessHost : public Host {
   // Moves the cursor to the next run of presses, setting the shots it passes aside.
   void NextEvent();
   void SetShotsAside();
+  void SetAside(const WaitingShots& shots);
 
   Script script_;
   int shots_folder_;
   ScriptCursor cursor_;            // the next run of presses of the script, or its end
   std::int32_t presses_done_ = 0;  // of the cursor's run of presses
-  std::set<WaitingShot> waiting_shots_;
-  std::uint64_t shots_set_aside_ = 0;
+  // A heap (Later) in a deque, which grows a block at a time and never copies itself
+  // whole as a vector would.
+  std::deque<WaitingShots> waiting_shots_;
   Instant start_;
   Instant end_;
   Instant now_;

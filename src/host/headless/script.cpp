@@ -31,11 +31,15 @@ std::optional<std::int64_t> ParseNumber(std::string_view digits, std::int64_t ma
   return value;
 }
 
-// A token as written, for an error message: long ones are cut short.
+// A token as written, for an error message: long ones are cut short. (Appended piece by
+// piece: GCC 12 at -O3 takes "'" + std::string(...) for an overlapping copy and warns.)
 std::string Quoted(std::string_view token) {
   constexpr std::size_t kLongest = 40;
-  if (token.size() <= kLongest) return "'" + std::string(token) + "'";
-  return "'" + std::string(token.substr(0, kLongest)) + "...'";
+  std::string quoted = "'";
+  quoted += token.substr(0, kLongest);
+  if (token.size() > kLongest) quoted += "...";
+  quoted += '\'';
+  return quoted;
 }
 
 // Whether one of the path's components, between slashes, is "..".
@@ -202,6 +206,7 @@ std::optional<KeyPress> KeyOfToken(std::string_view token) {
 }
 
 std::variant<Script, ScriptError> ParseScript(std::string text) {
+  if (text.size() > kMaxParsedBytes) return ScriptError{1, 1, "the script is longer than 4 GiB"};
   Timeline timeline;
   Place place;
   for (;;) {
@@ -222,6 +227,22 @@ std::variant<Script, ScriptError> ParseScript(std::string text) {
   script.end_ms_ = timeline.NextKeyMs();
   script.text_ = std::move(text);
   return script;
+}
+
+std::string_view NextShotPath(const Script& script, std::size_t& at) {
+  constexpr std::string_view kShot = "shot:";
+  Place place{at, 1, 1};
+  for (;;) {
+    const auto next = NextToken(script.text(), place);
+    const Token* token = std::get_if<Token>(&next);
+    if (token == nullptr) break;
+    if (token->text.starts_with(kShot)) {
+      at = place.at;
+      return token->text.substr(kShot.size());
+    }
+  }
+  at = place.at;
+  return {};
 }
 
 ScriptCursor::ScriptCursor(const Script& script) : text_(script.text()) { Next(); }

@@ -1,6 +1,7 @@
 // The script of a headless run: key presses and shots at moments of a virtual clock.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,8 +67,17 @@ inline constexpr std::int64_t kMaxMilliseconds = 3'600'000;
 // any script short of hundreds of megabytes can write, and well inside 64 bits.
 inline constexpr std::int64_t kMaxScriptMilliseconds = 1'000'000'000'000'000'000;
 
+// The longest text ParseScript takes, in bytes: every byte offset of it fits in 32 bits
+// (far beyond the longest script read, kMaxScriptBytes).
+inline constexpr std::size_t kMaxParsedBytes = 0xffff'ffff;
+
 // Parses a whole script; nothing of a bad script is kept.
 std::variant<Script, ScriptError> ParseScript(std::string text);
+
+// The path of the first shot token at or after the byte offset `at` of an accepted
+// script's text, with `at` moved past it; empty when there is none. A shot set aside is
+// found again so, by the offset of its token, without holding its path.
+std::string_view NextShotPath(const Script& script, std::size_t& at);
 
 // A control byte that no script may hold, not even in a comment.
 bool IsBadControl(unsigned char byte);

@@ -6,12 +6,15 @@
 #include <SDL.h>
 #include <malloc.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,13 +24,16 @@
 #include "host/common/key_meaning.h"
 #include "host/common/live_loop.h"
 #include "host/common/presentation.h"
+#include "host/common/quoting.h"
 #include "host/common/recorder.h"
 #include "host/sdl/key_map.h"
+#include "host/sdl/window_notice.h"
 #include "host/sdl/window_painter.h"
 #include "window_icon.inc"
 // Last: Xlib's macros (KeyPress, Status) would take the program's names before them.
 #include <SDL_syswm.h>
 #include <wayland-client-core.h>
+#include <wayland-util.h>
 
 namespace taverin::host::sdl {
 namespace {
@@ -40,6 +46,37 @@ constexpr const char* kDestroyed = "the window was destroyed by another program"
 constexpr Moment kNoticeLength = 2 * kMomentsPerSecond;
 // What the title says while a press of the "Q"uit legend awaits its confirmation.
 constexpr std::string_view kAsking = "\"Q\"uit: press it again, or hold it, to end the game";
+
+// Xlib ends the program on a lost connection or an error it has no handler for with
+// lines of its own; these say it in one line of the program's, with the same status.
+[[noreturn]] int ConnectionLost(::Display* display) {
+  std::fprintf(stderr, "taverin: the display %s was lost (the connection to its X server broke)\n",
+               ShownPath(DisplayString(display)).c_str());
+  std::_Exit(1);
+}
+
+// A window manager that is the desktop's compositor too (XWayland's) destroys its frame,
+// and the window in it, as it goes, a moment before the X server goes with it: that is
+// a lost display, not a window destroyed by another program. Whether the server closes
+// the connection within that moment, told by the socket alone, without a call of Xlib's
+// (this runs in its error handler too).
+bool ServerGoes(::Display* display) {
+  constexpr int kMoment = 300;  // milliseconds
+  pollfd closed{ConnectionNumber(display), POLLRDHUP, 0};
+  return poll(&closed, 1, kMoment) > 0 && (closed.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+[[noreturn]] int RequestFailed(::Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
+    if (ServerGoes(display)) ConnectionLost(display);
+    std::fprintf(stderr, "taverin: %s\n", kDestroyed);
+  } else {
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "taverin: the X server refused a request of the window: %s\n", text);
+  }
+  std::_Exit(1);
+}
 
 // Ends a run in the window with its outcome: thrown by the front end (the window
 // closed, the display lost) and caught in RunWindow, both inside the window's module,
@@ -104,11 +141,47 @@ class WindowHost final : public LiveFrontEnd {
                         surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (painted) {
-      const SDL_Rect rect{painted->x, painted->y, painted->width, painted->height};
-      SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    SDL_Rect rects[2];
+    int count = 0;
+    if (painted) rects[count++] = {painted->x, painted->y, painted->width, painted->height};
+    if (const auto notice = ShowNotice(surface, frame, fresh ? std::nullopt : painted, !fresh)) {
+      rects[count++] = {notice->x, notice->y, notice->width, notice->height};
     }
+    if (count > 0) SDL_UpdateWindowSurfaceRects(window_, rects, count);
     return PresentationFor(surface->w, surface->h, frame.picture.width, frame.picture.height);
+  }
+  // Draws the screenshot's notice, while it lasts, onto the surface the picture was just
+  // painted in: all of it when the surface is new (`kept` false) or has not shown it
+  // yet, and again when the painting reached it (`painted`); returns where it went, if
+  // it was drawn. It is laid out for the surface's size and the picture there.
+  std::optional<PixelRect> ShowNotice(SDL_Surface* surface, const ShownFrame& frame,
+                                      std::optional<PixelRect> painted, bool kept) {
+    if (notice_.empty()) return std::nullopt;
+    const auto overlaps = [](const PixelRect& a, const PixelRect& b) {
+      return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+             b.y < a.y + a.height;
+    };
+    if (kept && notice_drawn_ && !(painted && overlaps(*painted, notice_drawn_->area))) {
+      return std::nullopt;
+    }
+    const auto presentation =
+        PresentationFor(surface->w, surface->h, frame.picture.width, frame.picture.height);
+    if (!presentation || loop_.Shown() == nullptr) return std::nullopt;
+    try {
+      NoticeLayout layout = LayOutNotice(surface->w, surface->h, presentation->picture, notice_);
+      std::vector<std::uint32_t> pixels = NoticePixels(layout, loop_.Shown()->TextFont());
+      const PixelRect& area = layout.area;
+      SDL_Surface* band = SDL_CreateRGBSurfaceWithFormatFrom(
+          pixels.data(), area.width, area.height, 32, area.width * 4, SDL_PIXELFORMAT_RGB888);
+      if (band == nullptr) return std::nullopt;
+      SDL_Rect at{area.x, area.y, area.width, area.height};
+      SDL_BlitSurface(band, nullptr, surface, &at);
+      SDL_FreeSurface(band);
+      notice_drawn_ = std::move(layout);
+      return area;
+    } catch (const std::bad_alloc&) {
+      return std::nullopt;  // the title tells of it all the same
+    }
   }
   bool Sleep(std::optional<Moment> length) override {
     int timeout_ms = -1;  // without a length, until the next event
@@ -132,10 +205,13 @@ class WindowHost final : public LiveFrontEnd {
     if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
     return TakeEvents() || queued;
   }
-  // The screenshot's notice in the title has been shown long enough.
+  // The screenshot's notice has been shown long enough: the title and the picture come
+  // back without it.
   void Woken() override {
     notice_.clear();
+    notice_drawn_.reset();
     ShowTitle();
+    loop_.OutputLost();
   }
   void Asking(bool asking) override {
     asking_ = asking;
@@ -203,6 +279,7 @@ class WindowHost final : public LiveFrontEnd {
         // SDL leaves a window that another program destroyed unsaid.
         if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
             event.syswm.msg->msg.x11.event.type == DestroyNotify) {
+          if (ServerGoes(x11_)) ConnectionLost(x11_);
           throw WindowEnd{WindowError{kDestroyed, WindowError::Advice::kNone}};
         }
         return false;
@@ -311,23 +388,32 @@ class WindowHost final : public LiveFrontEnd {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    const shot::ScreenshotResult result =
-        shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
-    report_(result);
-    // The title tells of it too, for a player who started the game from a menu.
-    const auto* saved = std::get_if<shot::SavedScreenshot>(&result);
-    const std::string notice =
-        saved != nullptr
-            ? "screenshot saved: " + saved->path.string()
-            : "screenshot not saved: " + std::get<shot::ScreenshotError>(result).reason;
+    // A screenshot that finds no memory is a screenshot not saved, and the game goes on.
+    std::optional<std::string> name;
+    std::string notice;
+    try {
+      const shot::ScreenshotResult result =
+          shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
+      report_(result);
+      // The window tells of it too, for a player who started the game from a menu: in
+      // its title, and on the output itself, which shows in full screen and on a desktop
+      // without title bars too.
+      notice = shot::ScreenshotNotice(result);
+      if (const auto* saved = std::get_if<shot::SavedScreenshot>(&result)) {
+        name = saved->path.filename().string();
+      }
+    } catch (const std::bad_alloc&) {
+      notice = "screenshot not saved: not enough memory";
+    }
     Tell(notice);
-    if (saved == nullptr) return std::nullopt;
-    return saved->path.filename().string();
+    return name;
   }
-  // The title tells of it for a while.
+  // The title and the output tell of it for a while.
   void Tell(const std::string& notice) {
+    notice_drawn_.reset();
     notice_ = notice;
     ShowTitle();
+    loop_.OutputLost();
     loop_.WakeAt(loop_.RealNow() + kNoticeLength);
   }
   void RecordingStopped(std::string_view reason) override {
@@ -356,7 +442,10 @@ class WindowHost final : public LiveFrontEnd {
   std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
   // Whether the text the last key types reaches the game (KeyMeaning::Kind::kText).
   bool text_follows_ = true;
-  std::string notice_;   // of the last screenshot, while the title tells of it
+  // The last screenshot's notice while the window tells of it, and its layout as drawn
+  // last on the output.
+  std::string notice_;
+  std::optional<NoticeLayout> notice_drawn_;
   bool asking_ = false;  // whether a pointer press awaits its confirmation
   bool maximise_after_fullscreen_ = false;  // on Wayland: see ToggleFullscreen
   static constexpr Moment kPumpInterval = kMomentsPerSecond;
@@ -397,22 +486,106 @@ std::string DesktopDrivers() {
   return drivers;
 }
 
-// Xlib ends the program on a lost connection or an error it has no handler for with
-// lines of its own; these say it in one line of the program's, with the same status.
-[[noreturn]] int ConnectionLost(::Display* display) {
-  std::fprintf(stderr, "taverin: the connection to the X server %s was lost\n",
-               DisplayString(display));
-  std::_Exit(1);
+
+// libwayland says on standard error itself why it could not connect ("error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment."); the program says it in
+// its own line.
+void IgnoreWaylandLog(const char*, va_list) {}
+
+// From before the first call that can reach a display server, the program's handlers
+// take the place of the libraries' own lines: a server lost at any moment of the start
+// (while SDL looks for it, opens the window, paints it) ends the program in one line of
+// its own. SDL's X11 driver loads the same Xlib and libwayland as this module links.
+void TakeOverTheLibrariesLines() {
+  XSetIOErrorHandler(ConnectionLost);
+  XSetErrorHandler(RequestFailed);
+  wl_log_set_handler_client(IgnoreWaylandLog);
 }
-[[noreturn]] int RequestFailed(::Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-    std::fprintf(stderr, "taverin: %s\n", kDestroyed);
-  } else {
-    char text[256] = "";
-    XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "taverin: the X server refused a request of the window: %s\n", text);
+
+// What SDL's X11 driver gets wrong on some X servers, learnt from a connection of the
+// program's own before SDL opens its own: on a server without RandR SDL asks for it all
+// the same (and Xlib says so on standard error), and it passes the screen's default
+// TrueColor visual over for a DirectColor one whose colour ramp is off on 16-bit screens
+// (black shows as (8,0,8)). Settings the user made in SDL's variables stay. Nothing is
+// changed when no server answers: SDL finds none either.
+void SuitTheXServer() {
+  ::Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return;
+  int opcode = 0, first_event = 0, first_error = 0;
+  if (XQueryExtension(display, "RANDR", &opcode, &first_event, &first_error) == False) {
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
   }
-  std::_Exit(1);
+  Visual* visual = DefaultVisual(display, DefaultScreen(display));
+  if (visual->c_class == TrueColor) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", XVisualIDFromVisual(visual));
+    setenv("SDL_VIDEO_X11_VISUALID", id, 0);
+  }
+  XCloseDisplay(display);
+}
+
+// A value of the environment, empty when it is not set.
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+// Why the Wayland compositor could not be reached, as libwayland looks for it: an
+// absolute WAYLAND_DISPLAY is its socket, a name one of XDG_RUNTIME_DIR.
+std::string WaylandUnreachable() {
+  std::string name = Environment("WAYLAND_DISPLAY");
+  if (name.empty()) name = "wayland-0";
+  const std::string reason = "cannot connect to the Wayland compositor " + ShownPath(name);
+  if (name.front() == '/') return reason;
+  const std::string runtime = Environment("XDG_RUNTIME_DIR");
+  constexpr std::string_view kWhere = ": XDG_RUNTIME_DIR, where it is looked for, ";
+  if (runtime.empty()) return reason + std::string(kWhere) + "is not set";
+  if (runtime.front() != '/') {
+    return reason + std::string(kWhere) + "is not an absolute path: " + QuotedArgument(runtime);
+  }
+  struct stat info {};
+  if (::stat(runtime.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return reason + std::string(kWhere) + "is not a folder: " + QuotedArgument(runtime);
+  }
+  return reason;
+}
+
+// Why SDL could start none of the video drivers in `drivers` (SDL's names, comma by
+// comma), in the program's words, naming the display it looked for; SDL's own word when
+// it is not that a driver found no desktop ("x11,wayland not available").
+std::string NoDesktopReason(std::string_view drivers) {
+  const std::string sdl = SDL_GetError();
+  if (!sdl.ends_with(" not available")) {
+    return sdl.empty() ? "SDL could start none of its video drivers" : sdl;
+  }
+  std::string reasons;
+  while (!drivers.empty()) {
+    const std::size_t comma = std::min(drivers.find(','), drivers.size());
+    const std::string_view driver = drivers.substr(0, comma);
+    drivers.remove_prefix(std::min(comma + 1, drivers.size()));
+    if (driver.empty()) continue;
+    reasons += reasons.empty() ? "" : "; ";
+    if (driver == "x11") {
+      reasons += "cannot connect to the X server " + ShownPath(Environment("DISPLAY"));
+    } else if (driver == "wayland") {
+      reasons += WaylandUnreachable();
+    } else {
+      reasons += "SDL's " + ShownPath(driver) + " driver is not available";
+    }
+  }
+  return reasons.empty() ? sdl : reasons;
+}
+
+// Where the window opens: within the usable area of the first screen (OpeningWindow),
+// so that all of it, its title bar too, is on a small screen; centred on the screen
+// where SDL cannot tell that area.
+PixelRect OpeningPlace() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+    return {static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+            kDefaultWidth, kDefaultHeight};
+  }
+  return OpeningWindow({usable.x, usable.y, usable.w, usable.h});
 }
 
 // How the window's surface reaches the screen. On X11 it is SDL's own image of the
@@ -442,13 +615,17 @@ WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report,
 #endif
   // Ctrl+C in the terminal ends the program as it ends any other.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen == nullptr || *chosen == '\0') {
-    const std::string drivers = DesktopDrivers();
+  std::string drivers = Environment("SDL_VIDEODRIVER");
+  if (drivers.empty()) {
+    drivers = DesktopDrivers();
     if (drivers.empty()) {
       return WindowError{std::string(kNoDisplay) + " (neither DISPLAY nor WAYLAND_DISPLAY is set)"};
     }
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  TakeOverTheLibrariesLines();
+  if (drivers.find("x11") != std::string::npos && !Environment("DISPLAY").empty()) {
+    SuitTheXServer();
   }
   // The window's class (X11's WM_CLASS, Wayland's app id) is the desktop entry's id, so
   // a desktop shows the window under the launcher's name and icon; a class the user
@@ -459,7 +636,7 @@ WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report,
   Session session;
   SDL_ClearError();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    return WithReason(kNoDisplay, "SDL could start none of its video drivers");
+    return WindowError{std::string(kNoDisplay) + " (" + NoDesktopReason(drivers) + ")"};
   }
   session.started = true;
   const std::string driver = SDL_GetCurrentVideoDriver();
@@ -468,8 +645,8 @@ WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report,
     return WindowError{std::string(kNoDisplay) + " (SDL's " + driver + " driver draws nowhere)"};
   }
   ChooseSurfacePath(driver);
-  session.window = SDL_CreateWindow("TAVERIN", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    kDefaultWidth, kDefaultHeight,
+  const PixelRect place = OpeningPlace();
+  session.window = SDL_CreateWindow("TAVERIN", place.x, place.y, place.width, place.height,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (session.window == nullptr) {
     return WithReason("cannot open a window", "SDL's " + driver + " driver made none");

@@ -1,4 +1,6 @@
 // The entry of the window's module, which OpenWindow looks up by name.
+#include <new>
+
 #include "host/sdl/window.h"
 #include "host/sdl/window_loader.h"
 
@@ -13,6 +15,9 @@ extern "C" __attribute__((visibility("default"))) void taverin_window_run(
     *outcome = taverin::host::sdl::RunWindow(*run, *report, recording);
   } catch (const taverin::host::ProgramEnd& end) {
     *outcome = end.status;
+  } catch (const std::bad_alloc&) {
+    // Said as memory that runs out anywhere else in a run.
+    *outcome = WindowError{"not enough memory", WindowError::Advice::kNone};
   } catch (...) {
     *outcome = WindowError{"the window ended on an unexpected error", WindowError::Advice::kNone};
   }

@@ -1,5 +1,5 @@
 // The window painter: the renderer pipeline's arithmetic done straight from the picture,
-// each distinct output row made once and copied to the rows that repeat it.
+// an output row made once and copied to the rows below it of the same taps.
 #include "host/sdl/window_painter.h"
 
 #include <algorithm>
@@ -88,7 +88,6 @@ std::optional<PixelRect> WindowPainter::Paint(const ShownFrame& frame, const Out
     picture_height_ = picture.height;
     columns_ = AxisTaps(picture.width, presentation->target_width, presentation->picture.width);
     rows_ = AxisTaps(picture.height, presentation->target_height, presentation->picture.height);
-    repeats_.resize(static_cast<std::size_t>(picture.height));
     sums_.resize(static_cast<std::size_t>(picture.width));
     words_.resize(static_cast<std::size_t>(picture.width));
     line_.resize(columns_.size());
@@ -107,24 +106,9 @@ std::optional<PixelRect> WindowPainter::Paint(const ShownFrame& frame, const Out
     FillBlack(out, rect.x + rect.width, rect.y, out.width - rect.x - rect.width, rect.height);
   }
   if (x0 < x1 && y0 < y1) {
-    // Picture rows equal to the row above them count as that row: output rows of the
-    // same picture content are one row, made once and copied to the others.
-    const int top = rows_[static_cast<std::size_t>(y0)].first;
-    const auto row_at = [&picture](int r) {
-      return picture.indices.data() + static_cast<std::ptrdiff_t>(r) * picture.width;
-    };
-    const auto width = static_cast<std::size_t>(picture.width);
-    for (int r = top; r <= rows_[static_cast<std::size_t>(y1 - 1)].second; ++r) {
-      const bool repeats = r > top && std::memcmp(row_at(r), row_at(r - 1), width) == 0;
-      repeats_[static_cast<std::size_t>(r)] =
-          repeats ? repeats_[static_cast<std::size_t>(r - 1)] : r;
-    }
     Tap made;
     for (int y = y0; y < y1; ++y) {
-      const Tap& taps = rows_[static_cast<std::size_t>(y)];
-      Tap row{repeats_[static_cast<std::size_t>(taps.first)],
-              repeats_[static_cast<std::size_t>(taps.second)], taps.weight};
-      if (row.first == row.second) row.weight = 0;
+      const Tap& row = rows_[static_cast<std::size_t>(y)];
       if (y == y0 || row != made) MakeLine(frame, row, x0, x1);
       made = row;
       std::memcpy(out.pixels + static_cast<std::ptrdiff_t>(rect.y + y) * out.pitch + rect.x + x0,

@@ -1,6 +1,14 @@
 // Paints the shown picture into the window's pixels as SDL's renderer pipeline drew
 // it (nearest enlargement by an integer, then SDL's linear shrink into the 4:3
 // rectangle), only where the picture changed.
+//
+// The window keeps this painter in place of SDL's own stretches for one figure: a whole
+// frame at 3840x2160 (a resize, full screen) within 16 ms, one frame at 60 Hz. SDL's
+// SDL_SoftStretch into the enlarged target and SDL_SoftStretchLinear into the window's
+// surface take 18.7 ms there, the painter 2.9 ms: 13 ms to spare (bench/present_bench,
+// BM_FullFrameSdlStretch beside BM_FullFrame). SDL's clip rectangle would also round a
+// changed rectangle's source to whole pixels, so that a part repainted would not be the
+// pixels of the whole.
 #pragma once
 
 #include <array>
@@ -54,7 +62,6 @@ class WindowPainter {
   std::optional<Presentation> presentation_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  std::vector<int> repeats_;  // per picture row, the first row of its run of equal rows
   // Per picture column of the row being made: its levels blended down the rows, kept
   // whole, and the same with 7 bits dropped as a word.
   std::vector<std::array<std::uint32_t, 3>> sums_;

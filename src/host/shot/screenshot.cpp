@@ -1,17 +1,23 @@
 // Screenshots: the pictures folder, collision-free names, the 1600 by 1200 picture as a
-// paletted PNG, written exclusively.
+// paletted PNG, written under a name no file has.
 #include "host/shot/screenshot.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <new>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "host/common/posix_files.h"
+#include "host/common/quoting.h"
 #include "host/common/screenshot_picture.h"
 #include "host/shot/shot.h"
 
@@ -104,6 +110,17 @@ std::string ScreenshotName(const std::tm& local, int attempt) {
   return name + ".png";
 }
 
+std::string ScreenshotNotice(const ScreenshotResult& result) {
+  if (const auto* saved = std::get_if<SavedScreenshot>(&result)) {
+    return "screenshot saved: " + ShownPath(saved->path.string());
+  }
+  const auto& error = std::get<ScreenshotError>(result);
+  std::string notice = "screenshot not saved: ";
+  if (!error.folder.empty()) notice += ShownPath(error.folder.string()) + ": ";
+  notice += error.reason;
+  return notice;
+}
+
 std::vector<std::uint8_t> EncodeScreenshot(const Display& display) {
   return EncodePalettedPng(kScreenshotWidth, kScreenshotHeight, ScreenshotPicture(display),
                            display.Palette());
@@ -111,32 +128,44 @@ std::vector<std::uint8_t> EncodeScreenshot(const Display& display) {
 
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local) {
-  const std::vector<std::uint8_t> png = EncodeScreenshot(display);
-  // An empty file under a screenshot's name would be no screenshot at all.
-  if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
+  // The temporary file of a screenshot is named ".taverin-screenshot-PID-N.tmp".
+  constexpr std::string_view kTemporaryPrefix = ".taverin-screenshot-";
   constexpr int kMostAttempts = 1000;
-  for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
-    const std::filesystem::path path = folder / ScreenshotName(local, attempt);
-    // The name is taken only if no file has it, even one made a moment ago.
-    const std::error_code error = WriteNewFile(path, png, 0644);
-    if (error == std::errc::file_exists) continue;
-    if (error) return ScreenshotError{path, error.message()};
-    return SavedScreenshot{path};
+  try {
+    const std::vector<std::uint8_t> png = EncodeScreenshot(display);
+    // An empty file under a screenshot's name would be no screenshot at all.
+    if (png.empty()) return ScreenshotError{folder, "the picture could not be encoded"};
+    const FileDescriptor directory(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!directory.IsOpen()) return ScreenshotError{folder, std::strerror(errno)};
+    for (int attempt = 1; attempt <= kMostAttempts; ++attempt) {
+      const std::string name = ScreenshotName(local, attempt);
+      // The name is taken only if no file has it, even one made a moment ago.
+      const std::error_code error =
+          WriteNewFile(directory.Get(), name, png, 0644, kTemporaryPrefix);
+      if (error == std::errc::file_exists) continue;
+      if (error) return ScreenshotError{folder, error.message()};
+      return SavedScreenshot{folder / name};
+    }
+    return ScreenshotError{folder, "too many screenshots with the same time"};
+  } catch (const std::bad_alloc&) {
+    return ScreenshotError{folder, "not enough memory"};
   }
-  return ScreenshotError{folder / ScreenshotName(local, kMostAttempts + 1),
-                         "too many screenshots with the same time"};
 }
 
 ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
                                 const std::tm& local) {
-  const auto folder = PicturesFolder(folders);
-  if (!folder) return ScreenshotError{{}, "no pictures or home folder"};
-  // A pictures folder the user names is made when it is not there yet, but not its
-  // parents: a folder on a drive that is not mounted stays an error.
-  std::error_code error;
-  std::filesystem::create_directory(*folder, error);
-  if (error) return ScreenshotError{*folder, error.message()};
-  return SaveScreenshot(display, *folder, local);
+  try {
+    const auto folder = PicturesFolder(folders);
+    if (!folder) return ScreenshotError{{}, "no pictures or home folder"};
+    // A pictures folder the user names is made when it is not there yet, but not its
+    // parents: a folder on a drive that is not mounted stays an error.
+    std::error_code error;
+    std::filesystem::create_directory(*folder, error);
+    if (error) return ScreenshotError{*folder, error.message()};
+    return SaveScreenshot(display, *folder, local);
+  } catch (const std::bad_alloc&) {
+    return ScreenshotError{{}, "not enough memory"};
+  }
 }
 
 }  // namespace taverin::host::shot

@@ -39,10 +39,14 @@ struct SavedScreenshot {
   std::filesystem::path path;
 };
 struct ScreenshotError {
-  std::filesystem::path path;  // empty when there was no folder to write to
+  std::filesystem::path folder;  // empty when there was no folder to write to
   std::string reason;
 };
 using ScreenshotResult = std::variant<SavedScreenshot, ScreenshotError>;
+// What the window shows of a screenshot: "screenshot saved: PATH", or "screenshot not
+// saved: FOLDER: REASON" (the reason alone when there was no folder), the path and
+// folder shown as the program's lines show them (ShownPath).
+std::string ScreenshotNotice(const ScreenshotResult& result);
 // Where the window tells of every screenshot it took or failed to take, so that the
 // program's entry says it to the user.
 using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
@@ -54,13 +58,17 @@ using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
 std::vector<std::uint8_t> EncodeScreenshot(const Display& display);
 
 // Writes the display's screenshot (EncodeScreenshot) into `folder`, under the first name
-// for `local` that no file has yet; an existing file is never replaced.
+// for `local` that no file has yet, as a shot is written: through a temporary file in
+// the folder, renamed once complete, so a screenshot that fails (a full disk, a limit
+// of the file size, a signal) leaves no file behind, and an existing file is never
+// replaced. Memory that runs out is such a failure ("not enough memory"): the game goes
+// on without its screenshot.
 ScreenshotResult SaveScreenshot(const Display& display, const std::filesystem::path& folder,
                                 const std::tm& local);
 
 // A screenshot of the display taken at `local` time into the user's pictures folder
 // (PicturesFolder), which is made if it is missing and its parent is there; an error
-// without a path when there is no such folder.
+// without a folder when there is no such folder.
 ScreenshotResult TakeScreenshot(const Display& display, const PictureFolders& folders,
                                 const std::tm& local);
 

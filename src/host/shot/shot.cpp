@@ -96,6 +96,9 @@ PngOutput Encode(int width, int height, std::span<const std::uint8_t> indices,
   if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
       !EncodeInto(output, width, height, indices.data(), colours.data(),
                   static_cast<int>(colours.size()))) {
+    // Memory that ran out on the way is said as allocation says it, apart from a
+    // picture that cannot be encoded.
+    if (output.out_of_memory) throw std::bad_alloc();
     output.bytes.clear();
   }
   return output;
@@ -155,8 +158,7 @@ ShotResult WriteShot(const Display& display, int folder, const std::string& path
                                             kTemporaryPrefix));
   }
   if (path.ends_with(".png")) {
-    PngOutput png = EncodeDisplay(display);
-    if (png.out_of_memory) throw std::bad_alloc();
+    const PngOutput png = EncodeDisplay(display);
     if (png.bytes.empty()) return ShotError{path, "the picture could not be encoded"};
     return Written(path, ReplaceFileBeneath(folder, path, png.bytes, kTemporaryPrefix));
   }

@@ -29,7 +29,8 @@ using ShotResult = std::variant<WrittenShot, ShotError>;
 ShotResult WriteShot(const Display& display, int folder, const std::string& path);
 
 // An 8-bit paletted PNG with no ancillary chunks, so equal pictures give equal bytes.
-// Levels on the 0-63 scale become round(L * 255 / 63).
+// Levels on the 0-63 scale become round(L * 255 / 63). Empty when the picture cannot be
+// encoded; memory that runs out throws std::bad_alloc.
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
                                             std::span<const std::uint8_t> indices,
                                             std::span<const Rgb> palette);

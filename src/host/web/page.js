@@ -8,6 +8,8 @@
   var notice = document.getElementById('notice');
   var again = document.getElementById('again');
   var spoken = document.getElementById('spoken');
+  var help = document.getElementById('help');
+  var helpButton = document.getElementById('help-button');
   var againAction = null;
   var N = null;  // the numbers of the exchange
   var page = {
@@ -111,13 +113,30 @@
     return taken;
   }
 
+  // The game hears every key while the picture, or nothing, has the focus. On a button
+  // of the page Enter and Space press it and Esc closes the help; Tab always moves the
+  // focus on.
   window.addEventListener('keydown', function (event) {
     followAlt(event, true);
     if (!page.running) {
-      if (event.key === 'Enter' && notice.style.display === 'flex' && againAction) {
+      if (event.key === 'Enter' && notice.style.display === 'flex' && againAction &&
+          document.activeElement !== again) {
         event.preventDefault();
         again.click();
       }
+      return;
+    }
+    var focused = document.activeElement;
+    var onControl = focused && focused !== canvas && focused !== document.body;
+    if (onControl && (event.key === 'Enter' || event.key === ' ')) return;
+    if (onControl && event.key === 'Escape' && !help.hidden) {
+      event.preventDefault();
+      showHelp(false);
+      helpButton.focus();
+      return;
+    }
+    if (event.key === 'Tab') {
+      if (!onControl) key(event.key, event.code, event);
       return;
     }
     if (key(event.key, event.code, event)) event.preventDefault();
@@ -147,7 +166,26 @@
   // No menu of the browser's over the picture from a long press.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
+  // The layout that shows the picture largest: wider than tall, a column of keys beside
+  // it, unless it would be narrower than its buttons (a 4:3 or 5:4 screen), where the
+  // keys go in a row below; taller than wide, the keys below it. The least column beside
+  // (index.html's --side) and the row below, in CSS pixels:
+  var SIDE = 200, BAR = 64;
+  function layOut() {
+    var width = innerWidth, height = innerHeight, layout = 'tall';
+    if (width >= height) {
+      var beside = Math.min(height, (width - SIDE) * 3 / 4);
+      layout = beside >= Math.min(height - BAR, width * 3 / 4) ? 'beside' : 'below';
+    }
+    // Help is read in a column beside the picture: where the keys stand below it, the
+    // picture makes room for a column wider than the keys'.
+    if (!help.hidden && layout === 'below') layout = 'beside reading';
+    document.body.className = layout;
+  }
+  layOut();
+
   function redraw() {
+    layOut();
     if (!page.running) return;
     if (!page.events.some(function (e) { return e[0] === N.event.redraw; })) page.push(N.event.redraw);
   }
@@ -155,10 +193,10 @@
   if (window.ResizeObserver) new ResizeObserver(redraw).observe(canvas);
   document.addEventListener('fullscreenchange', redraw);
 
-  // Buttons never take the focus: the keyboard stays with the game.
+  // A click or tap on a button leaves the focus where it was, so that the keyboard
+  // stays with the game; Tab reaches every button.
   document.querySelectorAll('#side button').forEach(function (button) {
     button.addEventListener('mousedown', function (event) { event.preventDefault(); });
-    button.tabIndex = -1;
     if (button.dataset.key) {
       button.addEventListener('click', function () {
         key(button.dataset.key, button.dataset.code);
@@ -208,11 +246,11 @@
     }
   });
 
-  var help = document.getElementById('help');
-  var helpButton = document.getElementById('help-button');
   function showHelp(open) {
     help.hidden = !open;
     helpButton.setAttribute('aria-expanded', String(open));
+    layOut();
+    if (open) help.scrollIntoView({ block: 'nearest' });
   }
   helpButton.addEventListener('click', function () { showHelp(help.hidden); });
   document.getElementById('help-close').addEventListener('click', function () { showHelp(false); });
@@ -242,36 +280,57 @@
       page.running = false;
       page.status = status;
       page.asking(false);
+      // Nothing of the last picture stays beneath the notice.
+      var context = canvas.getContext('2d');
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
       showNotice(status === 0 ? 'TAVERIN has ended.' : 'TAVERIN has ended (status ' + status + ').',
         '', 'Play again', start);
     });
   }
 
   // The service worker keeps this build's files for play without the network, and
-  // fetches a new build's when one is served.
+  // fetches a new build's when one is served. The page then says that the new version
+  // is ready, beside the picture: the player's press, or the next start, plays it.
   function keepOffline() {
     if (!('serviceWorker' in navigator)) return;
     var hadController = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      if (hadController) page.updated = true;
+      if (!hadController) return;
+      page.updated = true;
+      document.getElementById('update').hidden = false;
     });
     navigator.serviceWorker.register('sw.js').catch(function () {});
   }
+  document.getElementById('update-button').addEventListener('click', function () {
+    location.reload();
+  });
 
   function why(error) {
     return error && error.message ? error.message : String(error);
   }
 
-  // The program's code, fetched here so that a failure is told and can be tried again.
-  function loadWasm(imports, receive) {
-    fetch('taverin.wasm', { credentials: 'same-origin' }).then(function (response) {
+  // The program's code, fetched here (the request the page's preload began) so that a
+  // failure is told and can be tried again, and compiled while the program's script
+  // loads: as it arrives, where the server says what it is.
+  function compileWasm() {
+    return fetch('taverin.wasm', { credentials: 'same-origin' }).then(function (response) {
       if (!response.ok) throw new Error('the server answered ' + response.status + ' ' + response.statusText);
-      return response.arrayBuffer();
-    }).then(function (bytes) {
-      return WebAssembly.instantiate(bytes, imports);
-    }).then(function (result) {
-      receive(result.instance, result.module);
-    }, function (error) {
+      if (WebAssembly.compileStreaming &&
+          response.headers.get('Content-Type') === 'application/wasm') {
+        return WebAssembly.compileStreaming(response);
+      }
+      return response.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+    });
+  }
+  var compiled = null;
+  function loadWasm(imports, receive) {
+    (compiled || compileWasm()).then(function (module) {
+      return WebAssembly.instantiate(module, imports).then(function (instance) {
+        receive(instance, module);
+      });
+    }).catch(function (error) {
+      compiled = null;
       failed('The game could not be loaded: taverin.wasm failed (' + why(error) + ').',
         'Check the network connection or the server, then try again.',
         function () { loadWasm(imports, receive); });
@@ -309,6 +368,8 @@
       'or serve this folder with: python3 -m http.server --bind 127.0.0.1 --directory ' +
       folder + ' and open http://127.0.0.1:8000/', '', null);
   } else {
+    compiled = compileWasm();
+    compiled.catch(function () {});  // told when the program asks for it
     loadScript();
   }
 })();

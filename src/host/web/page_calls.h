@@ -32,8 +32,8 @@ void taverin_page_output_size(int* size);
 void taverin_page_present(const std::uint8_t* rgba, int left, int top, int width, int height,
                           int picture_width, int picture_height, int x, int y, int w, int h,
                           int scale, int everything);
-// The text of the screen's rows that changed (`size` bytes, the rows' texts one a line;
-// none when they went blank), for the page to read out.
+// The program's words for what the screen shows (`size` bytes, short sentences one a
+// line; none when what was said last no longer stands), for the page to read out.
 void taverin_page_say(const char* text, int size);
 // Offers a screenshot as a download: `indices` holds `width` by `height` colour
 // indices, row by row, `colours` the palette's `count` colours as 0xRRGGBB words. The

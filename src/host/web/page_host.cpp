@@ -110,13 +110,20 @@ std::optional<Presentation> PageFrontEnd::Show(const ShownFrame& frame) {
                          shown.height, rect.x, rect.y, rect.width, rect.height,
                          presentation->scale, everything ? 1 : 0);
   }
-  // Text changes only where the picture did: only the rows the change touches are read.
-  constexpr int kCell = 8;
-  const PixelRect& changed = frame.change.region;
-  const std::optional<std::string> said = spoken_.Update(
-      *loop_.Shown(), changed.y / kCell + 1, (changed.y + changed.height - 1) / kCell + 1);
-  if (said) taverin_page_say(said->data(), static_cast<int>(said->size()));
+  Say();
   return presentation;
+}
+
+bool PageFrontEnd::Listen(Narrator& narrator) {
+  narrator_ = &narrator;
+  return true;
+}
+
+void PageFrontEnd::Say() {
+  if (narrator_ == nullptr) return;
+  const Narrator::Words words = narrator_->Tell(loop_.Now());
+  if (words.said) taverin_page_say(words.said->data(), static_cast<int>(words.said->size()));
+  if (words.again) loop_.WakeAt(*words.again);
 }
 
 int RunPage(const Runner& run) {

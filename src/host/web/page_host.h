@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "host/common/live_loop.h"
-#include "host/web/shown_text.h"
 
 namespace taverin::host::web {
 
@@ -27,11 +26,16 @@ class PageFrontEnd final : public LiveFrontEnd {
   bool Sleep(std::optional<Moment> length) override;
   // The page's side column shows the question.
   void Asking(bool asking) override;
+  // The page's live region reads the program's words out: those of each frame shown,
+  // and of a sentence the narrator held back, once it is due.
+  bool Listen(Narrator& narrator) override;
+  void Woken() override { Say(); }
+  void Say();
 
   LiveLoop loop_{*this};
   std::vector<std::uint8_t> rgba_;  // the pixels of the part shown
   std::array<int, 2> canvas_size_{};  // when last painted; none before
-  SpokenText spoken_;
+  Narrator* narrator_ = nullptr;
 };
 
 // Runs the program in the page and returns its exit status once it ends.

@@ -1,15 +1,48 @@
 // The page's service worker: it keeps the files of one build of the page in a cache of
 // that build's own name, so the page plays without the network once it has loaded.
-// The build writes the version (a hash of the files) into this file, so a new build
-// makes a new worker, which fetches the new files and drops the old caches.
+// The build writes the version (a hash of the files) and the start of each file's
+// SHA-256 into this file, so a new build makes a new worker, which fetches the new files
+// and drops the old caches.
 'use strict';
 var CACHE = 'taverin-@TAVERIN_SITE_VERSION@';
-var FILES = [@TAVERIN_SITE_FILES@];
+var FILES = {@TAVERIN_SITE_FILES@};
+
+function hex(digest) {
+  return Array.from(new Uint8Array(digest), function (byte) {
+    return (byte < 16 ? '0' : '') + byte.toString(16);
+  }).join('');
+}
+
+// The response, once its bytes are shown to be this build's file.
+function ofThisBuild(name, response) {
+  return response.clone().arrayBuffer().then(function (bytes) {
+    return crypto.subtle.digest('SHA-256', bytes);
+  }).then(function (digest) {
+    if (!response.ok || hex(digest).slice(0, 16) !== FILES[name]) {
+      throw new Error(name + ' is of another build');
+    }
+    return response;
+  });
+}
+
+// A file of this build. The page has just fetched most of them on its first visit: the
+// browser's cache has them, and a visit loads each file once. Where it holds another
+// build's (an update), the file comes from the server, past that cache.
+function fetchFile(name) {
+  return fetch(name, { cache: 'force-cache' }).then(function (response) {
+    return ofThisBuild(name, response);
+  }).catch(function () {
+    return fetch(name, { cache: 'reload' }).then(function (response) {
+      return ofThisBuild(name, response);
+    });
+  });
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    // Past the browser's HTTP cache, which may still hold the old build's files.
-    return cache.addAll(FILES.map(function (file) { return new Request(file, { cache: 'reload' }); }));
+    return Promise.all(Object.keys(FILES).map(function (name) {
+      return fetchFile(name).then(function (response) { return cache.put(name, response); });
+    }));
   }).then(function () { return self.skipWaiting(); }));
 });
 

@@ -67,5 +67,17 @@ TEST(DayClock, AddsSteadyTimeAndGrowsPastMidnight) {
   EXPECT_GT(clock.At(anchor + 2s), kMomentsPerDay);
 }
 
+// The clocks read by clock_gettime are the standard library's steady and system clocks.
+TEST(DayClock, ReadsTheStandardClocks) {
+  const auto steady = std::chrono::steady_clock::now();
+  const auto system = std::chrono::system_clock::now();
+  const auto read_steady = DayClock::SteadyNow();
+  const auto read_system = DayClock::SystemNow();
+  EXPECT_GE(read_steady, steady);
+  EXPECT_LT(read_steady, steady + 1s);
+  EXPECT_GE(read_system, system - 1s);  // the system clock may be set back meanwhile
+  EXPECT_LT(read_system, system + 1s);
+}
+
 }  // namespace
 }  // namespace taverin::host

@@ -3,8 +3,11 @@
 #include "host/common/posix_files.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/openat2.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -86,27 +89,34 @@ TEST(WriteAll, WritesMoreThanAPipeTakesAtOnceAndReportsAFullDevice) {
 
 TEST(WriteNewFile, WritesANewFileWithItsModeAndNeverReplacesOne) {
   const TempDir dir;
-  const std::string path = dir / "new.png";
+  const FileDescriptor folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.IsOpen());
   const mode_t mask = ::umask(0);
-  EXPECT_FALSE(WriteNewFile(path, Bytes("picture"), 0640));
+  EXPECT_FALSE(WriteNewFile(folder.Get(), "new.png", Bytes("picture"), 0640, ".prefix-"));
   ::umask(mask);
-  EXPECT_EQ(ReadFile(path), "picture");
+  EXPECT_EQ(ReadFile(dir / "new.png"), "picture");
   struct stat info {};
-  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  ASSERT_EQ(::stat((dir / "new.png").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
 
   WriteFile(dir / "taken.png", "older");
-  EXPECT_EQ(WriteNewFile(dir / "taken.png", Bytes("newer"), 0644), std::errc::file_exists);
+  EXPECT_EQ(WriteNewFile(folder.Get(), "taken.png", Bytes("newer"), 0644, ".prefix-"),
+            std::errc::file_exists);
   EXPECT_EQ(ReadFile(dir / "taken.png"), "older");
+  // A dangling link holds its name too.
+  ASSERT_EQ(::symlink("nowhere", (dir / "link.png").c_str()), 0);
+  EXPECT_EQ(WriteNewFile(folder.Get(), "link.png", Bytes("newer"), 0644, ".prefix-"),
+            std::errc::file_exists);
+  EXPECT_EQ(ListDirectory(dir.path()), "link.png\nnew.png\ntaken.png\n");
 }
 
 TEST(WriteNewFile, ReportsTheSystemsReasonAndLeavesNoFile) {
   const TempDir dir;
-  const std::string path = dir / "missing/new.png";
-  const std::error_code error = WriteNewFile(path, Bytes("picture"), 0644);
+  const std::error_code error =
+      WriteNewFile(AT_FDCWD, dir / "missing/new.png", Bytes("picture"), 0644, ".prefix-");
   EXPECT_EQ(error, std::errc::no_such_file_or_directory);
   EXPECT_EQ(error.message(), "No such file or directory");
-  EXPECT_FALSE(FileExists(path));
+  EXPECT_EQ(ListDirectory(dir.path()), "");
 }
 
 // A folder `shots` to open beneath, a folder `outside` beside it, and links in both
@@ -321,6 +331,64 @@ int InChild(Body body) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Both writers of a file through a temporary one, each into the folder `folder` as a
+// file `name` of its own.
+using Writer = std::error_code (*)(int folder, const std::string& name,
+                                   std::span<const std::uint8_t> bytes);
+std::error_code Replacing(int folder, const std::string& name,
+                          std::span<const std::uint8_t> bytes) {
+  return ReplaceFileBeneath(folder, name, bytes, ".prefix-");
+}
+std::error_code Making(int folder, const std::string& name, std::span<const std::uint8_t> bytes) {
+  return WriteNewFile(folder, name, bytes, 0644, ".prefix-");
+}
+const std::pair<const char*, Writer> kWriters[] = {{"ReplaceFileBeneath", Replacing},
+                                                    {"WriteNewFile", Making}};
+
+TEST(WritingThroughATemporaryFile, OverTheFileSizeLimitFailsAndLeavesNothing) {
+  const TempDir dir;
+  const FileDescriptor folder(::open(dir.path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_TRUE(folder.IsOpen());
+  for (const auto& [name, write] : kWriters) {
+    SCOPED_TRACE(name);
+    // In a child, whose limit and ignored SIGXFSZ end with it; its status tells the error.
+    const int status = InChild([&folder, write = write] {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1000, 1000};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const std::vector<std::uint8_t> bytes(5000, 'x');
+      ::_exit(write(folder.Get(), "big.png", bytes) == std::errc::file_too_large ? 0 : 1);
+    });
+    EXPECT_EQ(status, 0) << "not EFBIG";
+    EXPECT_EQ(ListDirectory(dir.path()), "");
+  }
+}
+
+// Sets or clears the append-only flag of the folder `path`; false where it cannot be set
+// (not root, or a filesystem without it).
+bool SetAppendOnly(const std::string& path, bool on) {
+  const FileDescriptor folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  int flags = 0;
+  if (!folder.IsOpen() || ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+  flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+  return ::ioctl(folder.Get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+TEST(WritingThroughATemporaryFile, IntoAnAppendOnlyFolderIsRefusedBeforeAnythingIsMade) {
+  const TempDir dir;
+  const std::string path = dir / "append-only";
+  ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+  if (!SetAppendOnly(path, true)) GTEST_SKIP() << "the append-only flag cannot be set here";
+  const FileDescriptor folder(::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  for (const auto& [name, write] : kWriters) {
+    SCOPED_TRACE(name);
+    // Its names can be made but never removed or renamed again.
+    EXPECT_EQ(write(folder.Get(), "shot.png", Picture()), std::errc::operation_not_permitted);
+    EXPECT_EQ(ListDirectory(path), "");
+  }
+  EXPECT_TRUE(SetAppendOnly(path, false));
 }
 
 TEST(RemoveTemporaryFileOnSignals, EndsAsTheSignalWouldAndLeavesIgnoredSignalsIgnored) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace taverin::host::sdl {
 namespace {
@@ -120,6 +121,29 @@ TEST(PicturePixelAt, FindsThePixelUnderAnOutputPixel) {
   EXPECT_FALSE(PicturePixelAt(wide, 320, 200, 500, 720).has_value());
   const auto text = *PresentationFor(1200, 720, 640);
   EXPECT_EQ(PicturePixelAt(text, 640, 200, 1079, 360), (PicturePixel{639, 100}));
+}
+
+TEST(OpeningWindow, Is960By720WhereItFitsWithRoomForAFrameElseTheLargest4By3ThatDoesCentred) {
+  struct Case {
+    PixelRect usable;
+    PixelRect window;
+  };
+  for (const Case& c : std::vector<Case>{
+           {{0, 0, 1920, 1080}, {480, 180, 960, 720}},
+           {{0, 27, 1920, 1053}, {480, 193, 960, 720}},  // a panel along the top
+           {{0, 0, 1280, 1024}, {160, 152, 960, 720}},
+           {{0, 0, 1280, 800}, {160, 40, 960, 720}},    // just room for a title bar
+           {{0, 0, 1280, 720}, {214, 40, 852, 639}},    // 960 by 720 would leave none
+           {{0, 0, 1024, 600}, {166, 40, 692, 519}},
+           {{0, 0, 800, 600}, {54, 40, 692, 519}},
+           {{0, 0, 640, 480}, {54, 40, 532, 399}},
+           {{0, 0, 600, 1000}, {20, 290, 560, 420}},    // taller than wide
+           {{1920, 0, 1280, 1024}, {2080, 152, 960, 720}},  // a second screen
+           {{0, 0, 300, 200}, {-10, -20, 320, 240}},    // never below the smallest size
+       }) {
+    SCOPED_TRACE(std::to_string(c.usable.width) + "x" + std::to_string(c.usable.height));
+    EXPECT_EQ(OpeningWindow(c.usable), c.window);
+  }
 }
 
 }  // namespace

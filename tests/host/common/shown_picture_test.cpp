@@ -5,14 +5,16 @@
 
 #include <optional>
 
+#include "host/headless/headless_host.h"
 #include "screen/screen.h"
-#include "support/fake_host.h"
 
 namespace taverin::host {
 namespace {
 
-// A host with no keys to press: these tests only draw.
-using StillHost = taverin::testing::FakeHost;
+// The headless host on an empty script: no keys to press; these tests only draw.
+struct StillHost : taverin::host::headless::HeadlessHost {
+  StillHost() : HeadlessHost({}, 0) {}
+};
 
 // The text picture of a screen `width` pixels wide with the cursor's bar, its cell's two
 // lowest pixel rows, painted over the cell at `row`, `column`.

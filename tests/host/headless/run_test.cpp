@@ -20,6 +20,7 @@
 
 #include "support/child.h"
 #include "support/files.h"
+#include "support/sanitized.h"
 #include "support/png_reader.h"
 #include "support/screen_text.h"
 
@@ -334,14 +335,21 @@ TEST(Signals, KillsDuringALongRunOfShotsLeaveNoTemporaryFile) {
   EXPECT_EQ(left_behind, 0) << "of " << kKills << " kills";
 }
 
-// Sanitizers reserve far more address space than any limit a test could set.
-#if defined(__SANITIZE_ADDRESS__)
-#define TAVERIN_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAVERIN_SANITIZED 1
-#endif
-#endif
+TEST(Limits, AFileSizeLimitIsAShotThatCannotBeWritten) {
+  if (!testing::FindTool("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is missing";
+  TempDir dir;
+  WriteFile(dir / "board.png", "an older board");
+  // The prompt's text shot fits under the limit; the board's picture (some 1.8 KB) does
+  // not, and the shot after it is never reached.
+  WriteFile(dir / "s.txt", "shot:prompt.txt 2 2 shot:board.png shot:after.txt");
+  const Outcome limited = RunTaverin(
+      dir, {"--headless", "s.txt"},
+      {.wrapper = {testing::FindTool("prlimit")->string(), "--fsize=1000", "--"}});
+  EXPECT_EQ(limited.status, 1);
+  EXPECT_EQ(limited.err, "board.png: " + Reason(EFBIG));
+  EXPECT_EQ(ReadFile(dir / "board.png"), "an older board");
+  EXPECT_EQ(ListDirectory(dir.path()), "board.png\nprompt.txt\ns.txt\n");
+}
 
 // Runs taverin in `dir` with `arguments` under a limit of its address space.
 Outcome RunWithMemory(const TempDir& dir, std::size_t megabytes,
@@ -356,6 +364,7 @@ TEST(Memory, RunningOutSaysSoInOneLineWithTheStatusOfItsPhase) {
   GTEST_SKIP() << "a sanitizer build cannot run under a limit of its address space";
 #endif
   if (!testing::FindTool("prlimit")) GTEST_SKIP() << "prlimit (util-linux) is missing";
+  constexpr std::size_t kLimit = 100;  // MiB, some 6 of which the program takes to start
   TempDir dir;
   // Reading a valid script of 100 MiB needs more than the limit: nothing runs.
   {
@@ -365,30 +374,75 @@ TEST(Memory, RunningOutSaysSoInOneLineWithTheStatusOfItsPhase) {
     while (script.size() < (std::size_t{100} << 20)) script += line;
     WriteFile(dir / "big.txt", script);
   }
-  const Outcome big = RunWithMemory(dir, 150, {"--headless", "big.txt"});
+  const Outcome big = RunWithMemory(dir, kLimit, {"--headless", "big.txt"});
   EXPECT_EQ(big.status, 2);
   EXPECT_EQ(big.err, "big.txt: not enough memory\n");
   EXPECT_EQ(big.out, "");
   unlink((dir / "big.txt").c_str());
-  // Millions of shots at one moment fit the limit as text but not as the run's shots
-  // waiting to be written: the run ends, like a shot that cannot be written.
+  // Millions of shots, each waiting for a moment of its own (all after the first press,
+  // at the start): their 60 MiB of text fit the limit, but not with the shots set aside
+  // to be written. The run ends, like a shot that cannot be written.
   {
-    std::string script;
-    for (int i = 0; i < 4'000'000; ++i) script += "shot:a.txt\n";
+    std::string script = "gap:3600000 ";
+    script.reserve(61 << 20);
+    while (script.size() < (std::size_t{60} << 20)) script += "wait:1 shot:a.txt\n";
+    script += "gap:0 Q";
     WriteFile(dir / "shots.txt", script);
   }
-  const Outcome shots = RunWithMemory(dir, 150, {"--headless", "shots.txt"});
+  const Outcome shots = RunWithMemory(dir, kLimit, {"--headless", "shots.txt"});
   EXPECT_EQ(shots.status, 1);
   EXPECT_EQ(shots.err, "taverin: not enough memory\n");
+  EXPECT_FALSE(FileExists(dir / "a.txt"));
   // Under the same limit a script of a thousand shots runs as ever.
   {
     std::string script;
     for (int i = 0; i < 1000; ++i) script += "shot:a.txt\n";
     WriteFile(dir / "shots.txt", script);
   }
-  const Outcome fits = RunWithMemory(dir, 150, {"--headless", "shots.txt"});
+  const Outcome fits = RunWithMemory(dir, kLimit, {"--headless", "shots.txt"});
   EXPECT_EQ(fits.status, 0) << fits.err;
   EXPECT_TRUE(FileExists(dir / "a.txt"));
+}
+
+// The peak resident memory of a headless run of `script` in `dir`, in bytes; and its
+// status, which must be 0.
+std::size_t PeakResidentBytes(const TempDir& dir, std::string script) {
+  WriteFile(dir / "s.txt", script);
+  // The child starts as a copy of the test's process, whose memory the kernel counts in
+  // the child's peak too: the test holds as little as it can when it starts the child,
+  // and its own peak is set back to that.
+  std::string().swap(script);
+  WriteFile("/proc/self/clear_refs", "5");
+  Command command;
+  command.argv = {TAVERIN_BINARY, "--headless", "s.txt"};
+  command.directory = dir.path();
+  command.output = dir / "out";
+  testing::Child child;
+  EXPECT_TRUE(child.Start(command));
+  EXPECT_EQ(child.WaitExit(std::chrono::seconds(60)), 0) << ReadFile(dir / "out");
+  return static_cast<std::size_t>(child.PeakResidentKilobytes()) * 1024;
+}
+
+TEST(Memory, ShotsWaitingForTheirMomentsTakeNoMoreThanTheirScript) {
+#ifdef TAVERIN_SANITIZED
+  GTEST_SKIP() << "a sanitizer keeps freed memory resident";
+#endif
+  // Every shot is set aside before the first press (at the start, after gap:0) and waits
+  // an hour for its moment, which never comes: all at one moment, or each at its own.
+  TempDir dir;
+  const std::size_t floor = PeakResidentBytes(dir, "gap:3600000 shot:a.png gap:0 Q");
+  for (const std::string shot : {"shot:a.png ", "wait:1 shot:a.png "}) {
+    SCOPED_TRACE(shot);
+    std::string script = "gap:3600000 ";
+    while (script.size() < (std::size_t{4} << 20)) script += shot;
+    script += "gap:0 Q";
+    const std::size_t size = script.size();
+    const std::size_t peak = PeakResidentBytes(dir, std::move(script));
+    // The script's text and its shots, with a megabyte's slack for the allocator.
+    EXPECT_LE(peak, floor + 2 * size + (std::size_t{1} << 20))
+        << "the run of " << size << " bytes of script took " << peak - floor
+        << " bytes more than a script of one shot";
+  }
 }
 
 TEST(StandardStreams, StandardErrorWithItsReaderGoneKeepsTheStatus) {
@@ -547,6 +601,22 @@ TEST(CommandLineRun, HelpAndVersionPrintOnStandardOutput) {
       << version.out;
   EXPECT_NE(version.out.find("\nLicense GPL-2.0-or-later"), std::string::npos);
   EXPECT_EQ(version.err, "");
+}
+
+TEST(CommandLineRun, TheHelpOfABuildPointsToTheDocumentsItHas) {
+  // The program in its build tree has no installed manual page or README: its help names
+  // the build's manual page and the source tree's README, which are there.
+  TempDir dir;
+  const std::vector<std::string> lines = Lines(RunTaverin(dir, {"--help"}).out);
+  ASSERT_GE(lines.size(), 3u);
+  const std::size_t end = lines.size();
+  EXPECT_EQ(lines[end - 3], "More in this build's manual page and README:");
+  ASSERT_TRUE(lines[end - 2].starts_with("  man -l ")) << lines[end - 2];
+  const std::string manual = lines[end - 2].substr(9);
+  EXPECT_TRUE(manual.ends_with("/data/taverin.6") && FileExists(manual)) << manual;
+  const std::string readme = lines[end - 1].substr(2);
+  EXPECT_TRUE(readme.ends_with("/README.md") && FileExists(readme)) << readme;
+  EXPECT_NE(ReadFile(readme).find("# TAVERIN"), std::string::npos);
 }
 
 TEST(CommandLineRun, HelpAndVersionSayWhenTheirOutputCannotBeWritten) {

@@ -250,7 +250,7 @@ TEST_F(WaylandWindow, AWindowWithoutASurfaceSaysWhatWasTried) {
   if (IsSkipped()) return;
   ExpectEnd(game_, 1, work_ / "stderr",
             "taverin: cannot draw in the window (SDL's wayland driver gave the window no "
-            "surface); to run without a window use: taverin --headless SCRIPT\n",
+            "surface); to run without a window use: " TAVERIN_BINARY " --headless SCRIPT\n",
             "the program did not end", 10s);
 }
 

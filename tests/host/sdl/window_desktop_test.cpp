@@ -1,5 +1,5 @@
-// The real window through what desktops do to it: a storm of resizes, minimise and
-// restore, the focus lost with a key held, Alt+Enter pressed fast many times and with
+// The real window through what desktops do to it: asleep in play, a storm of resizes,
+// minimise and restore, the focus lost with a key held, Alt+Enter pressed fast many times and with
 // no window manager, a click where nothing is during a pause, the screenshot's notice
 // in the title, the Quit legend's question in the title, the window destroyed by
 // another program, its connection killed, the X server going away, SIGINT and SIGTERM,
@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -125,6 +126,40 @@ class WindowDesktop : public ::testing::Test {
   Child game_;
   Window window_ = 0;
 };
+
+// The times the threads of process `pid` have gone to sleep so far (their voluntary
+// context switches), each thread's from /proc/PID/task/TID/status.
+long SleepsOf(pid_t pid) {
+  long sleeps = 0;
+  std::error_code error;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream status(task.path() / "status");
+    std::string line;
+    while (std::getline(status, line)) {
+      std::istringstream fields(line);
+      std::string name;
+      long count = 0;
+      if (fields >> name >> count && name == "voluntary_ctxt_switches:") sleeps += count;
+    }
+  }
+  return sleeps;
+}
+
+// In play nothing is due until a key comes: the window sleeps on its connection without
+// a timeout, so in two seconds without input it wakes no more than a stray event would
+// wake it (a sleep that woke every 10 ms would count some 200).
+TEST_F(WindowDesktop, InPlayItSleepsUntilAnEventComes) {
+  Launch(WindowManager::kNone);
+  session_->StartPlay();
+  ASSERT_TRUE(ShowsTheNewBoard());
+  // The pump's last round after the keys, and the server's answers to the reads above.
+  std::this_thread::sleep_for(1500ms);
+  const long before = SleepsOf(game_.pid());
+  std::this_thread::sleep_for(2s);
+  const long woken = SleepsOf(game_.pid()) - before;
+  EXPECT_LE(woken, 2) << "the program went to sleep " << woken << " times in 2 s of play";
+  ExpectQuitCleanly();
+}
 
 TEST_F(WindowDesktop, SurvivesAStormOfResizesAndShowsThePictureInTheLastSize) {
   Launch(WindowManager::kNone);
@@ -321,8 +356,8 @@ TEST_F(WindowDesktop, ItsConnectionKilledEndsItWithStatus1AndALine) {
   session_->StartPlay();
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillClient(window_);
-  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
-                    " was lost");
+  ExpectEndWithLine("taverin: the display " + session_->display_name() +
+                    " was lost (the connection to its X server broke)");
 }
 
 TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
@@ -331,8 +366,8 @@ TEST_F(WindowDesktop, TheXServerGoingAwayEndsItWithStatus1AndAMessage) {
   ASSERT_TRUE(ShowsTheNewBoard());
   session_->KillServer();
   // One line of the program's says which connection broke, without Xlib's.
-  ExpectEndWithLine("taverin: the connection to the X server " + session_->display_name() +
-                        " was lost",
+  ExpectEndWithLine("taverin: the display " + session_->display_name() +
+                        " was lost (the connection to its X server broke)",
                     "the program did not end without its X server");
 }
 
@@ -360,8 +395,8 @@ TEST(WindowDrivers, ThatDrawNowhereAreRefusedAsNoDisplay) {
     ASSERT_NO_FATAL_FAILURE(
         ExpectEnd(game, 1, fs::path(work.path()) / "stderr",
                   "taverin: no display to open a window on (SDL's " + driver +
-                      " driver draws nowhere); to run without a window use: taverin --headless "
-                      "SCRIPT\n"));
+                      " driver draws nowhere); to run without a window use: " TAVERIN_BINARY
+                      " --headless SCRIPT\n"));
   }
 }
 

@@ -1,10 +1,12 @@
 // The window module's entry, loaded by dlopen as the program loads it: the end of a run
 // comes back as a value, whether the program ended it by throwing ProgramEnd through
-// the entry or the window was closed, and nothing thrown crosses the entry.
+// the entry, memory ran out or the window was closed, and nothing thrown crosses the
+// entry.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <new>
 #include <thread>
 #include <variant>
 
@@ -27,6 +29,14 @@ TEST(WindowEntry, HandsTheEndOfARunBackAsAValue) {
   EXPECT_NO_THROW(outcome = window.Run(ends));
   ASSERT_TRUE(std::holds_alternative<int>(outcome));
   EXPECT_EQ(std::get<int>(outcome), 7);
+
+  // Memory that ran out anywhere in the run but a screenshot, said as the program says
+  // it elsewhere ("taverin: not enough memory"), not as an unexpected error.
+  const host::Runner starves = [](host::Host&) -> int { throw std::bad_alloc(); };
+  host::sdl::WindowOutcome starved;
+  EXPECT_NO_THROW(starved = window.Run(starves));
+  ASSERT_TRUE(std::holds_alternative<host::sdl::WindowError>(starved));
+  EXPECT_EQ(std::get<host::sdl::WindowError>(starved).reason, "not enough memory");
 
   // The window closed by the window manager's message while the program waits.
   XSession& session = window.session();

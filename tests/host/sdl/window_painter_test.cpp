@@ -18,14 +18,15 @@
 #include "host/sdl/window_painter.h"
 #include "support/renderer_pipeline.h"
 #include "screen/screen.h"
-#include "support/fake_host.h"
 #include "support/files.h"
 
 namespace taverin::host::sdl {
 namespace {
 
-// A host with no keys to press: these tests only draw.
-using StillHost = taverin::testing::FakeHost;
+// The headless host on an empty script: no keys to press; these tests only draw.
+struct StillHost : taverin::host::headless::HeadlessHost {
+  StillHost() : HeadlessHost({}, 0) {}
+};
 
 
 struct Size {

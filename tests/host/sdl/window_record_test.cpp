@@ -93,12 +93,23 @@ class WindowRecord : public ::testing::Test {
   void Screenshot(Window window) {
     session_->Tap("Print");
     session_->Sync();
+    WaitForTitle(window, [](const std::string& title) {
+      return title.find("screenshot saved") != std::string::npos;
+    });
+    std::this_thread::sleep_for(100ms);
+  }
+  // The window's picture once the notice of the last screenshot has gone from it.
+  Rgb LastPicture(Window window) {
+    WaitForTitle(window, [](const std::string& title) { return title == "TAVERIN"; });
+    std::this_thread::sleep_for(100ms);
+    return session_->Pixels(window, kWindowWidth, kWindowHeight);
+  }
+  template <typename Wanted>
+  void WaitForTitle(Window window, Wanted wanted) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (session_->Title(window).find("screenshot saved") == std::string::npos &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!wanted(session_->Title(window)) && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(20ms);
     }
-    std::this_thread::sleep_for(100ms);
   }
 
   // Replays the recording as its first line says, its shots into replay/: the exit
@@ -225,10 +236,11 @@ TEST_F(WindowRecord, AGameAgainstTheComputerReplaysToItsScreenshots) {
   Click(*window, DiscX(4), DiscY(6));
   std::this_thread::sleep_for(1200ms);
   Screenshot(*window);
+  // Another move or its refusal, and once its message has gone the last screenshot.
   Type({"Up", "Left", "Return"}, 100ms);
-  std::this_thread::sleep_for(300ms);
+  std::this_thread::sleep_for(1300ms);
   Screenshot(*window);
-  const std::vector<unsigned char> last = session_->Pixels(*window, kWindowWidth, kWindowHeight);
+  const Rgb last = LastPicture(*window);
   session_->Tap("q");
   ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
 
@@ -258,7 +270,7 @@ TEST_F(WindowRecord, AGameOfTwoPlayersClosedByItsUserReplaysToItsScreenshots) {
   Screenshot(*window);
   std::this_thread::sleep_for(1200ms);
   Screenshot(*window);
-  const std::vector<unsigned char> last = session_->Pixels(*window, kWindowWidth, kWindowHeight);
+  const Rgb last = LastPicture(*window);
   session_->Close(*window);
   ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
 

@@ -35,8 +35,8 @@ void ExpectEnd(Child& program, int status, const fs::path& error_log,
   }
 }
 
-XSession::XSession(const fs::path& work, WindowManager manager) {
-  if (!StartServer(work)) return;
+XSession::XSession(const fs::path& work, WindowManager manager, const XServer& server) {
+  if (!StartServer(work, server)) return;
   display_ = XOpenDisplay(display_name_.c_str());
   if (display_ == nullptr) {
     fault_ = "cannot connect to the X server " + display_name_;
@@ -79,7 +79,7 @@ XSession::~XSession() {
   server_.Kill();
 }
 
-bool XSession::StartServer(const fs::path& work) {
+bool XSession::StartServer(const fs::path& work, const XServer& server) {
   const auto xvfb = FindTool("Xvfb");
   if (!xvfb) {
     fault_ = "Xvfb is missing: install the packages of scripts/packages-test.txt";
@@ -91,9 +91,10 @@ bool XSession::StartServer(const fs::path& work) {
     fault_ = "no pipe";
     return false;
   }
-  const bool started = server_.Start({xvfb->string(), "-displayfd", "3", "-screen", "0",
-                                      "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-                                     {}, work / "xvfb.log", display_pipe[1]);
+  std::vector<std::string> argv{xvfb->string(), "-displayfd", "3", "-screen", "0", server.screen,
+                                "-nolisten", "tcp", "-noreset"};
+  argv.insert(argv.end(), server.arguments.begin(), server.arguments.end());
+  const bool started = server_.Start(argv, {}, work / "xvfb.log", display_pipe[1]);
   ::close(display_pipe[1]);
   std::string number;
   pollfd ready{display_pipe[0], POLLIN, 0};

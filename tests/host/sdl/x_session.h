@@ -28,10 +28,16 @@ void ExpectEnd(Child& program, int status, const std::filesystem::path& error_lo
                std::chrono::milliseconds limit = std::chrono::seconds(5),
                const char* caller_file = __builtin_FILE(), int caller_line = __builtin_LINE());
 
+// The X server's screen and what else it is started with.
+struct XServer {
+  std::string screen = "1280x1024x24";  // WIDTHxHEIGHTxDEPTH
+  std::vector<std::string> arguments{};  // more of Xvfb's, as "-extension", "RANDR"
+};
+
 class XSession {
  public:
   // Starts the server (and the window manager) with its logs in `work`; check ok().
-  XSession(const std::filesystem::path& work, WindowManager manager);
+  XSession(const std::filesystem::path& work, WindowManager manager, const XServer& server = {});
   ~XSession();
   XSession(const XSession&) = delete;
   XSession& operator=(const XSession&) = delete;
@@ -119,7 +125,7 @@ class XSession {
   void KillServer();
 
  private:
-  bool StartServer(const std::filesystem::path& work);
+  bool StartServer(const std::filesystem::path& work, const XServer& server);
   std::optional<Window> FindNamed(const std::string& wanted, Window parent, int depth);
   // Sends window `to` a client message of `type` about window `about`, with `first` and
   // the current time as its data.

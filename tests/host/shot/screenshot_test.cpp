@@ -201,7 +201,7 @@ TEST_F(ScreenshotFolders, MakesAMissingPicturesFolderButNotItsParents) {
   folders_.xdg_pictures_dir = (root_ / "unmounted" / "Pictures").string();
   const auto failed = TakeScreenshot(display, folders_, SomeTime());
   ASSERT_TRUE(std::holds_alternative<ScreenshotError>(failed));
-  EXPECT_EQ(std::get<ScreenshotError>(failed).path, root_ / "unmounted" / "Pictures");
+  EXPECT_EQ(std::get<ScreenshotError>(failed).folder, root_ / "unmounted" / "Pictures");
   EXPECT_FALSE(fs::exists(root_ / "unmounted"));
 }
 
@@ -210,8 +210,31 @@ TEST_F(ScreenshotFolders, ReportsAFolderItCannotWriteTo) {
   const auto result = SaveScreenshot(display, root_ / "no such folder", SomeTime());
   ASSERT_TRUE(std::holds_alternative<ScreenshotError>(result));
   const auto& error = std::get<ScreenshotError>(result);
-  EXPECT_EQ(error.path, root_ / "no such folder" / ScreenshotName(SomeTime(), 1));
-  EXPECT_FALSE(error.reason.empty());
+  EXPECT_EQ(error.folder, root_ / "no such folder");
+  EXPECT_EQ(error.reason, "No such file or directory");
+}
+
+TEST(ScreenshotNotice, NamesTheFileOrTheFolderAndTheReasonInOneLine) {
+  struct Case {
+    ScreenshotResult result;
+    std::string notice;
+  };
+  for (const Case& c : std::vector<Case>{
+           {SavedScreenshot{"/home/me/Bilder/taverin-1.png"},
+            "screenshot saved: /home/me/Bilder/taverin-1.png"},
+           {ScreenshotError{"/home/me/Bilder", "File too large"},
+            "screenshot not saved: /home/me/Bilder: File too large"},
+           {ScreenshotError{{}, "no pictures or home folder"},
+            "screenshot not saved: no pictures or home folder"},
+           // A name in another script stays; a control character would break the line.
+           {SavedScreenshot{"/home/me/Изображения/taverin-1.png"},
+            "screenshot saved: /home/me/Изображения/taverin-1.png"},
+           {SavedScreenshot{"/home/me/Pic\ntures/a.png"},
+            "screenshot saved: '/home/me/Pic\\x0atures/a.png'"},
+           {ScreenshotError{"/home/me/\x1b[2J", "Permission denied"},
+            "screenshot not saved: '/home/me/\\x1b[2J': Permission denied"}}) {
+    EXPECT_EQ(ScreenshotNotice(c.result), c.notice);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@ tests drive the page (waits on the program, its picture, presses of the mouse an
 touch screen) and compare it with the headless program."""
 import base64
 import functools
+import gzip as gzip_module
 import http.server
 import os
 import re
@@ -41,9 +42,14 @@ REPLAY_N = (16 * 8 + 4, 24 * 8 + 4)
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves the folder and notes every path asked for. `failing` maps a path to the
-    way its request fails: an HTTP status, or 'drop' for a connection closed unanswered."""
+    way its request fails: an HTTP status, or 'drop' for a connection closed unanswered.
+    With `gzip`, a file of a type that compresses (not a PNG) goes out compressed by
+    gzip -9 to a browser that accepts it, as a web server would send it; `sent` notes
+    each request's path and the bytes of its body."""
     requested = set()
     failing = {}
+    gzip = False
+    sent = None
 
     def do_GET(self):
         QuietHandler.requested.add(self.path)
@@ -54,16 +60,39 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
         if failure is not None:
             self.send_error(failure)
             return
-        super().do_GET()
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, 'index.html')
+        if not os.path.isfile(path):
+            super().do_GET()
+            return
+        with open(path, 'rb') as f:
+            body = f.read()
+        kind = self.guess_type(path)
+        packed = (self.gzip and kind != 'image/png' and
+                  'gzip' in self.headers.get('Accept-Encoding', ''))
+        if packed:
+            body = gzip_module.compress(body, 9)
+        self.send_response(200)
+        self.send_header('Content-Type', kind)
+        self.send_header('Content-Length', str(len(body)))
+        self.send_header('Last-Modified', self.date_time_string(int(os.path.getmtime(path))))
+        if packed:
+            self.send_header('Content-Encoding', 'gzip')
+        self.end_headers()
+        self.wfile.write(body)
+        if self.sent is not None:
+            self.sent.append((self.path, len(body)))
 
     def log_message(self, *args):
         pass
 
 
-def serve(site, failing=None):
-    """A server of `site` on 127.0.0.1 at a free port, running in a thread; `failing`
-    as QuietHandler's (a dict the caller may change while the server runs)."""
-    handler_class = type('Handler', (QuietHandler,), {'failing': failing if failing is not None else {}})
+def serve(site, failing=None, gzip=False, sent=None):
+    """A server of `site` on 127.0.0.1 at a free port, running in a thread; `failing`,
+    `gzip` and `sent` (a list it appends to) as QuietHandler's."""
+    handler_class = type('Handler', (QuietHandler,), {
+        'failing': failing if failing is not None else {}, 'gzip': gzip, 'sent': sent})
     handler = functools.partial(handler_class, directory=site)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The page as an app, in headless Chromium: its manifest, offline play after one visit
-(the service worker's cache), a new build that replaces the old cache, and loads that
-fail (from a file, or the program's requests failing) told on the page with no uncaught
+(the service worker's cache), a new build that replaces the old cache and is told beside
+the picture, to be played between games or at once when asked, and loads that fail
+(from a file, or the program's requests failing) told on the page with no uncaught
 exception.
 
 Each test serves a copy of the page's folder, on a port of its own (a service worker
@@ -76,6 +77,26 @@ class AppTest(PageDriving, unittest.TestCase):
             self.driver.execute_script('return new Promise(function (r) { setTimeout(r, 50); })')
         self.fail('the caches are %s, not %s alone' % (caches, name))
 
+    def another_build(self):
+        """Makes the served folder another build: a changed page, its service worker
+        written anew by the build's own step. Returns the new build's cache name."""
+        index = os.path.join(self.site, 'index.html')
+        with open(index) as f:
+            text = f.read()
+        with open(index, 'w') as f:
+            f.write(text.replace('<title>', '<!-- another build --><title>', 1))
+        subprocess.run([CMAKE, '-DSITE=' + self.site,
+                        '-DTEMPLATE=' + os.path.join(WEB_SOURCES, 'service_worker.js'),
+                        '-P', os.path.join(WEB_SOURCES, 'site_version.cmake')], check=True)
+        return cache_name(self.site)
+
+    def wait_for_the_new_build(self):
+        """Waits until the page plays another_build's files, and no longer tells of them."""
+        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
+                      ' Module.page.running && Module.page.frames > 0', 'the new build')
+        self.settle()
+        self.assertTrue(self.page('document.getElementById("update").hidden'))
+
     def assert_no_uncaught_exception(self):
         self.assertEqual(self.chromium.uncaught_errors(), [])
 
@@ -132,33 +153,40 @@ class AppTest(PageDriving, unittest.TestCase):
         self.load(url_of(self.server))
         old = cache_name(self.site)
         self.wait_for_cache(old)
-        # Another build: a changed page, its service worker written anew by the build's
-        # own step.
-        index = os.path.join(self.site, 'index.html')
-        with open(index) as f:
-            text = f.read()
-        with open(index, 'w') as f:
-            f.write(text.replace('<title>', '<!-- another build --><title>', 1))
-        subprocess.run([CMAKE, '-DSITE=' + self.site,
-                        '-DTEMPLATE=' + os.path.join(WEB_SOURCES, 'service_worker.js'),
-                        '-P', os.path.join(WEB_SOURCES, 'site_version.cmake')], check=True)
-        new = cache_name(self.site)
+        new = self.another_build()
         self.assertNotEqual(new, old)
         # The next visit still runs the old build, from its cache, while the new worker
         # takes the new files; "Play again" then starts the new build.
         self.load(self.driver.current_url)
+        self.press_tokens(OPENING)
         self.wait_for_cache(new)
         self.assertNotIn('another build', self.page('document.head.innerHTML'))
         self.wait_for('Module.page.updated', 'the page to learn of the new build')
-        self.press_keys(('2', 'Digit2'), ('2', 'Digit2'), ('q', 'KeyQ'))
+        # The page says so beside the picture, and the game goes on as it was.
+        update = self.driver.find_element('id', 'update')
+        self.wait_for('!document.getElementById("update").hidden', 'the notice of the new version')
+        self.assertIn('new version', update.text)
+        self.assertEqual(update.get_attribute('role'), 'status')
+        self.settle()
+        self.assertTrue(self.page('Module.page.running'))
+        self.assert_shows_headless(OPENING)
+        self.press_keys(('q', 'KeyQ'))
         self.wait_for('!Module.page.running', 'the program to end')
         self.driver.find_element('id', 'again').click()
-        self.wait_for('document.head.innerHTML.includes("another build") && window.Module &&'
-                      ' Module.page.running && Module.page.frames > 0', 'the new build')
-        self.settle()
+        self.wait_for_the_new_build()
         self.press_tokens(OPENING)
         self.settle()
         self.assert_shows_headless(OPENING)
+
+    def test_the_notice_of_a_new_version_plays_it_when_pressed(self):
+        self.load(url_of(self.server))
+        self.wait_for_cache(cache_name(self.site))
+        self.another_build()
+        self.load(self.driver.current_url)
+        self.wait_for('!document.getElementById("update").hidden', 'the notice of the new version')
+        self.driver.find_element('id', 'update-button').click()
+        self.wait_for_the_new_build()
+        self.assert_no_uncaught_exception()
 
     def test_a_page_opened_from_a_file_says_how_to_serve_it(self):
         self.driver.get('file://' + os.path.join(self.site, 'index.html'))

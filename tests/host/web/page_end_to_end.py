@@ -5,7 +5,7 @@ Serves the built page on 127.0.0.1, types a short two-player game and compares t
 picture the page shows (its 320 by 200 source canvas) with the headless shot of the same
 keys pixel for pixel, checks the screenshot button's PNG against the window's screenshot
 of the same picture, presses Q, checks the end notice and starts again without a reload;
-checks what the live region reads out, and that the canvas painted part by part is the
+checks what the live region tells of a game, and that the canvas painted part by part is the
 picture painted whole.
 
 usage: page_end_to_end.py SITE_FOLDER TAVERIN_BINARY WINDOW_SCREENSHOT
@@ -103,8 +103,8 @@ class PageTest(SharedChromium, unittest.TestCase):
         origin = url_of(self.server)
         fetched = self.page('performance.getEntriesByType("resource").map(e => e.name)')
         self.assertEqual([name for name in fetched if not name.startswith(origin)], [])
-        # The page and its program, then the service worker, which fetches them again
-        # for its cache with the manifest and icons; all of them files of the folder.
+        # The page and its program, then the service worker, which keeps them for play
+        # without the network with the manifest and icons; all of them files of the folder.
         self.wait_for('navigator.serviceWorker.controller !== null', 'the service worker')
         self.assertLessEqual({'/', '/taverin.js', '/taverin.wasm', '/sw.js', '/manifest.webmanifest'},
                              QuietHandler.requested)
@@ -137,6 +137,17 @@ class PageTest(SharedChromium, unittest.TestCase):
         self.assertTrue(notice.is_displayed())
         self.assertEqual(self.driver.find_element(By.ID, 'notice-text').text, 'TAVERIN has ended.')
         self.assertEqual(self.page('Module.page.status'), 0)
+        # Nothing of the game stays readable beneath the notice: it covers the page, on
+        # black, over a canvas made black.
+        self.assertEqual(self.page('(function (r) { return [r.left, r.top, r.right, r.bottom]; })'
+                                   '(document.getElementById("notice").getBoundingClientRect())'),
+                         self.page('[0, 0, innerWidth, innerHeight]'))
+        self.assertEqual(self.page('getComputedStyle(document.getElementById("notice")).backgroundColor'),
+                         'rgb(0, 0, 0)')
+        self.assertTrue(self.page('(function (c) { var d = c.getContext("2d").getImageData(0, 0, c.width,'
+                                  ' c.height).data; for (var i = 0; i < d.length; i += 4)'
+                                  ' if (d[i] || d[i + 1] || d[i + 2]) return false; return true; })'
+                                  '(Module.page.canvas)'))
         frames = self.page('Module.page.frames')
         self.driver.find_element(By.ID, 'again').click()
         self.wait_for('Module.page.running && Module.page.frames > %d' % frames, 'a new start')
@@ -185,15 +196,25 @@ class PageTest(SharedChromium, unittest.TestCase):
         for action in actions:
             self.tap(*(PASS_LEGEND if action is None else square_pixel(*action)))
         self.assert_shows_headless(['2', '2'] + walk_tokens(actions) + ['wait:3000'])
-        # The count is said at once, as the screen shows it; nothing of the board, its
-        # discs or the cursor was ever said.
-        self.assertEqual(self.spoken(), 'FINAL\nSCORE\nBLUE: 51\nRED: 49\nBLUE WINS!\nANOTHER GAME [Y/N]')
-        panel = re.compile(r'TAVERIN|PLAYERS|1\. ONE|2\. TWO|"P"ass|"Q"uit|FINAL|SCORE|BLUE: \d+|'
-                           r'RED: \d+|BLUE WINS!|ANOTHER GAME \[Y/N\]|')
+        # The last move and the count are said at once, as the screen shows them.
+        last = actions[-1]
+        self.assertRegex(self.spoken(), r'^(Blue|Red) plays row %d, column %d and turns \d+ discs?\.\n'
+                         r'FINAL\nSCORE\nBLUE: 51\nRED: 49\nBLUE WINS!\nANOTHER GAME \[Y/N\]$'
+                         % (last[1], last[0]))
+        # Every line said is a text of the screen or a sentence of the game.
+        line = re.compile(r'TAVERIN|PLAYERS|1\. ONE|2\. TWO|"P"ass|"Q"uit|FINAL|SCORE|BLUE: \d+|'
+                          r'RED: \d+|BLUE WINS!|ANOTHER GAME \[Y/N\]|'
+                          r'(Blue|Red) plays row \d+, column \d+ and turns \d+ discs?\.|'
+                          r'(Blue|Red) passes\.|(Blue|Red) to move\.|Discs: Blue \d+, Red \d+\.|'
+                          r'Row \d+, column \d+: (Blue|Red|empty)\.|')
         said = self.page('said')
-        self.assertGreater(len(said), 2)
-        self.assertEqual([line for text in said for line in text.split('\n')
-                          if not panel.fullmatch(line)], [])
+        self.assertGreater(len(said), len(actions))
+        self.assertEqual([text for text in said for text in text.split('\n')
+                          if not line.fullmatch(text)], [])
+        # Each move was said, in order.
+        moves = [(int(m.group(2)), int(m.group(1))) for text in said
+                 for m in re.finditer(r'plays row (\d+), column (\d+)', text)]
+        self.assertEqual(moves, [action for action in actions if action is not None])
         # A tap on the N of "ANOTHER GAME [Y/N]" answers it and ends the program.
         self.click_at(*self.client_point(*REPLAY_N))
         self.wait_for('!Module.page.running', 'the program to end')
@@ -215,27 +236,44 @@ class PageTest(SharedChromium, unittest.TestCase):
         time.sleep(1.0)
         self.assertTrue(self.source_picture() == before, 'the pause did not end')
 
-    def test_e_the_live_region_says_the_text_that_changed(self):
+    def test_e_the_live_region_tells_the_game(self):
         self.load()
         self.assertEqual(self.spoken(), 'TAVERIN - Reversi on a 10 by 10 board\nSelect Video Type\n'
                                         '1. EGA\n2. VGA')
-        self.type_keys(['2'])
-        self.assertEqual(self.spoken(), 'TAVERIN\nPLAYERS\n1. ONE\n2. TWO')
-        self.type_keys(['2'])
-        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
-        # A move changes no text: the region keeps what it said.
-        self.type_keys([Keys.ARROW_RIGHT, Keys.ARROW_RIGHT, Keys.ENTER])
-        self.assert_shows_headless(['2', '2', 'Right', 'Right', 'Enter'])
-        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit')
-        # Enter on the disc just placed; the message's end clears the region.
-        self.type_keys([Keys.ENTER])
-        self.assertEqual(self.spoken(), 'OCCUPIED!')
-        self.wait_for('document.getElementById("spoken").textContent === ""',
-                      'the end of "OCCUPIED!"', seconds=3)
-        self.type_keys([Keys.ARROW_UP] * 4 + [Keys.ENTER])
-        self.assertEqual(self.spoken(), 'ILLEGAL\nMOVE!')
         self.assertEqual(self.page('document.getElementById("spoken").getAttribute("aria-live")'),
                          'polite')
+        self.type_keys(['2'])
+        self.assertEqual(self.spoken(), 'TAVERIN\nPLAYERS\n1. ONE\n2. TWO')
+        self.type_keys(['1'])
+        self.assertEqual(self.spoken(), '"P"ass\n"Q"uit\nDiscs: Blue 2, Red 2.\nBlue to move.\n'
+                                        'Row 5, column 5: Blue.')
+        # A cursor step, then another after a rest: each square as it is reached.
+        time.sleep(0.4)
+        self.type_keys([Keys.ARROW_RIGHT])
+        self.assertEqual(self.spoken(), 'Row 5, column 6: Red.')
+        time.sleep(0.4)
+        self.type_keys([Keys.ARROW_RIGHT])
+        self.assertEqual(self.spoken(), 'Row 5, column 7: empty.')
+        # Blue's move and the computer's, each told apart, in one frame.
+        self.type_keys([Keys.ENTER])
+        self.assertRegex(self.spoken(), r'^Blue plays row 5, column 7 and turns 1 disc\.\n'
+                                        r'Red (plays row \d+, column \d+ and turns 1 disc|passes)\.\n'
+                                        r'Discs: Blue \d, Red \d\.\nBlue to move\.$')
+        # Steps of a held key say the square where the cursor stops.
+        self.press_tokens(['Up'] * 4)
+        self.wait_for('document.getElementById("spoken").textContent.startsWith("Row 1, column 7")',
+                      'the square where the cursor stopped', seconds=3)
+        # A pass, and the computer's turn after it.
+        self.type_keys(['p'])
+        self.assertRegex(self.spoken(), r'^Blue passes\.\n(Red plays row \d+, column \d+ and turns '
+                                        r'\d+ discs?|Red passes)\.\n(Discs: Blue \d+, Red \d+\.\n)?'
+                                        r'Blue to move\.$')
+        # Enter on the square under the cursor, empty, that brackets nothing.
+        self.type_keys([Keys.ENTER])
+        self.assertEqual(self.spoken(), 'ILLEGAL\nMOVE!')
+        self.wait_for('document.getElementById("spoken").textContent === ""',
+                      'the end of "ILLEGAL MOVE!"', seconds=3)
+        self.assertIn('read out', self.page('document.getElementById("screen").getAttribute("aria-label")'))
 
     def canvas_differences(self):
         """How many of the canvas's pixels differ from the source picture painted whole

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """The page on a phone held either way and in small windows, in headless Chromium with a
-phone's screen and touch emulated: the layouts and their touch targets, no zoom by pinch
-or double tap, no move by a pinch, no flash of a tap, a tap on a small square that walks
-and a second that places, a double tap or double click that makes one move, the Esc key
-and the Quit legend that ask twice, Y, N and Quit by tap, how to play opened beside the
-picture.
+phone's screen and touch emulated: the layouts and their touch targets, no zoom by a
+pinch on the picture (the page around it zooms as any page), no move by a pinch, no flash
+of a tap, a tap on a small square that walks and a second that places, a double tap or
+double click that makes one move, the Esc key and the Quit legend that ask twice, Y, N
+and Quit by tap, how to play opened beside the picture.
 
 usage: page_phone_test.py SITE_FOLDER TAVERIN_BINARY
 """
@@ -130,22 +130,27 @@ class PhoneTest(SharedChromium, unittest.TestCase):
                 self.assertEqual(self.page('[document.documentElement.scrollWidth,'
                                            ' document.documentElement.scrollHeight]'), list(size))
 
-    def test_no_pinch_zooms_the_page(self):
-        self.start(PORTRAIT)
-        for target in ('screen', 'side', 'esc', 'turn'):
-            x, y = self.centre_of(target)
+    def test_a_pinch_zooms_the_page_but_not_on_the_picture(self):
+        for target, zooms in (('screen', False), ('turn', True)):
+            with self.subTest(target=target):
+                self.start(PORTRAIT)
+                x, y = self.centre_of(target)
 
-            def fingers(kind, spread):
-                self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
-                    'type': kind, 'touchPoints': [] if kind == 'touchEnd' else
-                    [{'x': x - spread, 'y': y, 'id': 0}, {'x': x + spread, 'y': y, 'id': 1}]})
-            fingers('touchStart', 10)
-            for step in range(1, 16):
-                fingers('touchMove', 10 + 6 * step)
-                time.sleep(0.016)
-            fingers('touchEnd', 0)
-            time.sleep(0.2)
-            self.assertEqual(self.page('visualViewport.scale'), 1, target)
+                def fingers(kind, spread):
+                    self.driver.execute_cdp_cmd('Input.dispatchTouchEvent', {
+                        'type': kind, 'touchPoints': [] if kind == 'touchEnd' else
+                        [{'x': x - spread, 'y': y, 'id': 0}, {'x': x + spread, 'y': y, 'id': 1}]})
+                fingers('touchStart', 10)
+                for step in range(1, 16):
+                    fingers('touchMove', 10 + 6 * step)
+                    time.sleep(0.016)
+                fingers('touchEnd', 0)
+                time.sleep(0.3)
+                scale = self.page('visualViewport.scale')
+                if zooms:
+                    self.assertGreater(scale, 1)
+                else:
+                    self.assertEqual(scale, 1)
 
     def play_two_players(self, touch):
         if touch:

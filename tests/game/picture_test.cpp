@@ -1,7 +1,6 @@
-// The screen's text as the page reads it out: the text mode's cells, the graphics
-// modes' glyphs in any colour and nothing of the pictures around them, and only the
-// rows that changed.
-#include "host/web/shown_text.h"
+// The screen's text read back as a player reads it: the text mode's cells, the graphics
+// modes' glyphs in any colour and nothing of the pictures around them.
+#include "game/picture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +8,15 @@
 
 #include "support/test_display.h"
 
-namespace taverin::host::web {
+namespace taverin::game {
 namespace {
 
 using taverin::testing::DisplayInMode;
 using taverin::testing::PutCode;
 using taverin::testing::PutText;
 using taverin::testing::SetPixel;
+using screen::Display;
+using screen::kWidth;
 
 // Prints `text` into the graphics picture from the cell at `row`, `column` in `colour`,
 // as the layer does.
@@ -37,7 +38,7 @@ void Fill(Display& display, int x0, int y0, int width, int height, int colour) {
   }
 }
 
-TEST(ShownText, TheTextModeReadsItsCells) {
+TEST(RowText, TheTextModeReadsItsCells) {
   Display display = DisplayInMode(0, 80);
   PutText(display, 1, 1, "TAVERIN - Reversi on a 10 by 10 board");
   PutText(display, 5, 3, "1.   EGA");
@@ -54,7 +55,7 @@ TEST(ShownText, TheTextModeReadsItsCells) {
   EXPECT_EQ(RowText(narrow, 3), "XY");
 }
 
-TEST(ShownText, TheGraphicsModesReadGlyphsOfAnyColourAndNoPictures) {
+TEST(RowText, TheGraphicsModesReadGlyphsOfAnyColourAndNoPictures) {
   for (const int mode : {7, 13}) {
     SCOPED_TRACE(mode);
     Display display = DisplayInMode(mode);
@@ -81,32 +82,5 @@ TEST(ShownText, TheGraphicsModesReadGlyphsOfAnyColourAndNoPictures) {
   }
 }
 
-TEST(ShownText, OnlyTheRowsThatChangedAreSaid) {
-  Display display = DisplayInMode(13);
-  SpokenText spoken;
-  EXPECT_EQ(spoken.Update(display, 1, kTextRows), std::nullopt);  // still blank
-
-  PrintGlyphs(display, 2, 32, "TAVERIN", 15);
-  PrintGlyphs(display, 9, 32, "PLAYERS", 15);
-  PrintGlyphs(display, 13, 31, "2. TWO", 15);
-  EXPECT_EQ(spoken.Update(display, 1, kTextRows), "TAVERIN\nPLAYERS\n2. TWO");
-  EXPECT_EQ(spoken.Update(display, 1, kTextRows), std::nullopt);
-
-  // A message over a row that went blank: only the message is said.
-  PrintGlyphs(display, 9, 32, "       ", 15);
-  PrintGlyphs(display, 10, 31, "OCCUPIED!", 10);
-  EXPECT_EQ(spoken.Update(display, 9, 10), "OCCUPIED!");
-  // Rows that only went blank say nothing, but say it: the page clears what it said.
-  PrintGlyphs(display, 10, 31, "         ", 10);
-  EXPECT_EQ(spoken.Update(display, 10, 10), "");
-  // Rows outside the ones read keep the text read before.
-  PrintGlyphs(display, 13, 31, "1. ONE", 15);
-  EXPECT_EQ(spoken.Update(display, 1, 12), std::nullopt);
-  EXPECT_EQ(spoken.Update(display, 13, 13), "1. ONE");
-  // The same message again is said again.
-  PrintGlyphs(display, 10, 31, "OCCUPIED!", 10);
-  EXPECT_EQ(spoken.Update(display, 1, kTextRows), "OCCUPIED!");
-}
-
 }  // namespace
-}  // namespace taverin::host::web
+}  // namespace taverin::game
