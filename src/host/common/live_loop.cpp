@@ -3,6 +3,7 @@
 #include "host/common/live_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "host/common/shown_picture.h"
@@ -16,8 +17,6 @@ struct LiveLoop::RecordingState {
 
   RecordedClock clock;
   ScriptRecorder script;
-  // In the order they came; their moments never go backwards.
-  std::vector<Input> pending;
   // The clock moved by a step that a replay makes no stop inside (a look at the
   // keyboard, or a wait that ended on a whole millisecond), and the program has taken no
   // key since; no look at the keyboard began since.
@@ -31,10 +30,28 @@ struct LiveLoop::RecordingState {
   // A pointer press's key was held back in this look (SteeredKeyNow).
   bool held = false;
   bool told = false;  // the front end knows that the recording stopped
+
+  // The inputs that wait for their moment, in the order they came, their moments never
+  // going backwards; more than the room for them at once are dropped, as a full key
+  // queue drops a press.
+  std::array<Input, 32> waiting;
+  int first_waiting = 0;
+  int waiting_count = 0;
+  // The `n`th input that waits, from the first; the first taken out; one more put in.
+  Input& Waiting(int n) {
+    return waiting[static_cast<std::size_t>((first_waiting + n) % static_cast<int>(waiting.size()))];
+  }
+  Input TakeWaiting() {
+    const Input input = Waiting(0);
+    first_waiting = (first_waiting + 1) % static_cast<int>(waiting.size());
+    --waiting_count;
+    return input;
+  }
+  bool Due() { return waiting_count > 0 && Waiting(0).due <= clock.Now(); }
 };
 
-LiveLoop::LiveLoop(LiveFrontEnd& front_end, std::function<Moment()> real_clock)
-    : front_end_(front_end), real_clock_(std::move(real_clock)), start_(RealNow()) {}
+LiveLoop::LiveLoop(LiveFrontEnd& front_end, const RealClock* real_clock)
+    : front_end_(front_end), real_clock_(real_clock), start_(RealNow()) {}
 
 LiveLoop::~LiveLoop() = default;
 
@@ -125,14 +142,17 @@ bool LiveLoop::Take(const Input& input) {
   RecordingState& recording = *recording_;
   // A screenshot's shot shows the picture at a moment the clock moved to, which is
   // where a replay writes it.
-  if (delivering_ && recording.first && recording.pending.empty() &&
+  if (delivering_ && recording.first && recording.waiting_count == 0 &&
       input.kind != Input::Kind::kScreenshot) {
     return Apply(input);
   }
   Input later = input;
   later.due = delivering_ ? recording.clock.Soonest() : recording.clock.Arrival(RealNow());
-  if (!recording.pending.empty()) later.due = std::max(later.due, recording.pending.back().due);
-  recording.pending.push_back(later);
+  if (recording.waiting_count > 0) {
+    later.due = std::max(later.due, recording.Waiting(recording.waiting_count - 1).due);
+  }
+  if (recording.waiting_count == static_cast<int>(recording.waiting.size())) return false;
+  recording.Waiting(recording.waiting_count++) = later;
   return true;
 }
 
@@ -156,14 +176,7 @@ bool LiveLoop::Apply(const Input& input) {
 
 bool LiveLoop::ApplyDue() {
   bool queued = false;
-  std::vector<Input>& pending = recording_->pending;
-  std::size_t due = 0;
-  while (due < pending.size() && pending[due].due <= recording_->clock.Now()) ++due;
-  if (due == 0) return false;
-  // Applying may take a screenshot or queue more inputs at the back; these go first.
-  const std::vector<Input> now(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(due));
-  pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(due));
-  for (const Input& input : now) queued = Apply(input) || queued;
+  while (recording_->Due()) queued = Apply(recording_->TakeWaiting()) || queued;
   return queued;
 }
 
@@ -174,12 +187,8 @@ void LiveLoop::AfterPollRecorded(bool idle) {
   recording.first = false;
   recording.clock.Poll();
   recording.stepped = true;
-  const auto due = [&recording] {
-    return !recording.pending.empty() &&
-           recording.pending.front().due <= recording.clock.Now();
-  };
-  if (idle && !due()) {
-    if (recording.pending.empty()) {
+  if (idle && !recording.Due()) {
+    if (recording.waiting_count == 0) {
       Sleep(std::nullopt);
       // The recording may have ended in the sleep (the page's Record pressed again).
       if (!recording_) {
@@ -187,7 +196,7 @@ void LiveLoop::AfterPollRecorded(bool idle) {
         return;
       }
     }
-    if (!recording.pending.empty()) recording.clock.PollUpTo(recording.pending.front().due);
+    if (recording.waiting_count > 0) recording.clock.PollUpTo(recording.Waiting(0).due);
   }
   ApplyDue();
 }
@@ -211,8 +220,8 @@ bool LiveLoop::WaitRecorded(std::optional<Moment> until) {
   // by the real clock.
   while (recording_) {
     RecordingState& recording = *recording_;
-    if (!recording.pending.empty() && (!until || recording.pending.front().due < *until)) {
-      recording.clock.MoveTo(recording.pending.front().due);
+    if (recording.waiting_count > 0 && (!until || recording.Waiting(0).due < *until)) {
+      recording.clock.MoveTo(recording.Waiting(0).due);
       if (ApplyDue()) {
         // A wait for a key is followed by the program taking one.
         recording.stepped = until.has_value();
@@ -220,7 +229,7 @@ bool LiveLoop::WaitRecorded(std::optional<Moment> until) {
       }
       continue;
     }
-    if (until && (!recording.pending.empty() || RealNow() >= *until)) {
+    if (until && (recording.waiting_count > 0 || RealNow() >= *until)) {
       recording.clock.MoveTo(*until);
       ApplyDue();
       // A replay makes a stop inside a pause at every moment a key falls on.
@@ -234,6 +243,7 @@ bool LiveLoop::WaitRecorded(std::optional<Moment> until) {
 
 bool LiveLoop::Record(RecordingOutput& output, std::string_view name, std::string_view adapter) {
   if (!replayable_ || recording_) return false;
+  ApplyLeft();
   recording_ = std::make_unique<RecordingState>(output, name, adapter, RealNow());
   // The program is in a wait already, which goes on by the recorded clock.
   recording_->stepped = false;
@@ -241,32 +251,30 @@ bool LiveLoop::Record(RecordingOutput& output, std::string_view name, std::strin
   return true;
 }
 
-std::optional<std::string> LiveLoop::StopRecording() {
-  if (!recording_) return std::nullopt;
+std::string LiveLoop::StopRecording() {
+  if (!recording_) return {};
   recording_->script.End(recording_->clock.Soonest());
-  std::optional<std::string> stopped;
+  std::string stopped;
   if (!recording_->told) stopped = recording_->script.Stopped();
   floor_ = recording_->clock.Now();
-  // What waited for its moment is given at the program's next look at the keyboard, as
+  // What waits for its moment is given at the program's next look at the keyboard, as
   // without a recording (none comes after the end of the run).
-  left_ = std::move(recording_->pending);
-  recording_.reset();
+  ended_ = std::move(recording_);
   return stopped;
 }
 
 bool LiveLoop::ApplyLeft() {
-  if (left_.empty()) return false;
-  const std::vector<Input> left = std::move(left_);
-  left_.clear();
+  if (!ended_) return false;
+  const std::unique_ptr<RecordingState> ended = std::move(ended_);
   bool queued = false;
-  for (const Input& input : left) queued = Apply(input) || queued;
+  while (ended->waiting_count > 0) queued = Apply(ended->TakeWaiting()) || queued;
   return queued;
 }
 
 void LiveLoop::CheckRecording() {
-  if (!recording_ || recording_->told || !recording_->script.Stopped()) return;
+  if (!recording_ || recording_->told || recording_->script.Stopped().empty()) return;
   recording_->told = true;
-  front_end_.RecordingStopped(*recording_->script.Stopped());
+  front_end_.RecordingStopped(recording_->script.Stopped());
 }
 
 bool LiveLoop::Hand(const std::optional<PointerPress>& press, Moment now) {

@@ -6,12 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "host/common/day_clock.h"
 #include "host/common/picture_changes.h"
@@ -53,11 +51,18 @@ class LiveFrontEnd {
   }
 };
 
+// The real moment, as a live loop reads it: the local time of day (DayClock) but where a
+// test plays a whole run on a clock of its own.
+class RealClock {
+ public:
+  virtual ~RealClock() = default;
+  virtual Moment Now() const = 0;
+};
+
 class LiveLoop final : public Host {
  public:
-  // The front end must outlive the loop. `real_clock` tells the real moment (by default
-  // the local time of day, DayClock): a test plays a whole run on a clock of its own.
-  explicit LiveLoop(LiveFrontEnd& front_end, std::function<Moment()> real_clock = {});
+  // The front end, and the clock when one is given, must outlive the loop.
+  explicit LiveLoop(LiveFrontEnd& front_end, const RealClock* real_clock = nullptr);
   ~LiveLoop() override;
 
   void Attach(const Display& display, KeySink& keys) override;
@@ -72,7 +77,7 @@ class LiveLoop final : public Host {
   bool Listen(Narrator& narrator) override { return front_end_.Listen(narrator); }
 
   // The real moment, for the front end's own times.
-  Moment RealNow() const { return real_clock_ ? real_clock_() : day_clock_.Now(); }
+  Moment RealNow() const { return real_clock_ != nullptr ? real_clock_->Now() : day_clock_.Now(); }
 
   // What the layer attached; empty before.
   const Display* Shown() const { return display_; }
@@ -106,9 +111,9 @@ class LiveLoop final : public Host {
   bool Record(RecordingOutput& output, std::string_view name, std::string_view adapter);
   bool Recording() const { return recording_ != nullptr; }
   // Ends the recording with the end of the run at the clock now; why it could not write
-  // its end, if it failed there (a failure before was told to the front end). The
-  // program's clock goes on from the recorded one, never backwards.
-  std::optional<std::string> StopRecording();
+  // its end, if it failed there (a failure before was told to the front end), else
+  // nothing. The program's clock goes on from the recorded one, never backwards.
+  std::string StopRecording();
 
  private:
   // What the front end hands over: a key press, a pointer press, a screenshot asked for.
@@ -158,7 +163,7 @@ class LiveLoop final : public Host {
   void ShowAsking(Moment now);
 
   LiveFrontEnd& front_end_;
-  std::function<Moment()> real_clock_;
+  const RealClock* real_clock_;
   DayClock day_clock_;
   Moment start_;  // the cursor blinks from here
   const Display* display_ = nullptr;
@@ -173,7 +178,9 @@ class LiveLoop final : public Host {
   bool replayable_ = true;
   bool delivering_ = false;  // in Deliver: the program begins a look at the keyboard
   std::unique_ptr<RecordingState> recording_;
-  std::vector<Input> left_;  // waited for their moment when the recording ended
+  // A recording that ended, until the program's next look at the keyboard gives the
+  // inputs that waited in it for their moment.
+  std::unique_ptr<RecordingState> ended_;
   // The least the program's clock reads once a recording has ended.
   Moment floor_ = 0;
 };

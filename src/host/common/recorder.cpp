@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "host/common/posix_files.h"
@@ -19,21 +18,77 @@ constexpr std::int64_t kLongestWait = 3'600'000;  // ms, the most one wait: take
 // extended key it does not know of as it reads any other: it drops it.
 constexpr std::string_view kUnnamed = "F12";
 
-std::string WaitTokens(std::int64_t ms) {
-  std::string tokens;
-  for (; ms > kLongestWait; ms -= kLongestWait) tokens += "wait:3600000 ";
-  if (ms > 0) tokens += "wait:" + std::to_string(ms) + ' ';
-  return tokens;
+// The printable characters but the space, each its own token.
+constexpr std::string_view kPrintable =
+    "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+// The lines are made by appending to one string, which a page's small program pays for
+// least.
+void AppendNumber(std::string& line, std::int64_t number) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0);
+  while (count > 0) line += digits[--count];
+}
+
+void AppendTwoDigits(std::string& line, std::int64_t value) {
+  line += static_cast<char>('0' + value / 10);
+  line += static_cast<char>('0' + value % 10);
+}
+
+void AppendWaits(std::string& line, std::int64_t ms) {
+  for (; ms > kLongestWait; ms -= kLongestWait) line += "wait:3600000 ";
+  if (ms == 0) return;
+  line += "wait:";
+  AppendNumber(line, ms);
+  line += ' ';
+}
+
+void AppendShellWord(std::string& line, std::string_view word) {
+  constexpr std::string_view kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+    line += word;
+    return;
+  }
+  bool control = false;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    control = control || byte < 32 || byte == 127;
+  }
+  line += control ? "$'" : "'";
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!control) {
+      if (c == '\'') {
+        line += "'\\''";
+      } else {
+        line += c;
+      }
+    } else if (byte < 32 || byte == 127) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      line += "\\x";
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    } else {
+      if (c == '\\' || c == '\'') line += '\\';
+      line += c;
+    }
+  }
+  line += '\'';
 }
 
 }  // namespace
 
-std::optional<std::string> FileRecordingOutput::Append(std::string_view text) {
+std::string FileRecordingOutput::Append(std::string_view text) {
   const std::error_code error = WriteAll(
       fd_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   if (!error) {
     written_ += static_cast<std::int64_t>(text.size());
-    return std::nullopt;
+    return {};
   }
   // A line cut short would be a fault of the whole script: it goes.
   if (ftruncate(fd_, written_) != 0) {
@@ -42,107 +97,101 @@ std::optional<std::string> FileRecordingOutput::Append(std::string_view text) {
   return error.message();
 }
 
-std::optional<std::string> TokenOfKey(KeyPress key) {
+std::string_view TokenOfKey(KeyPress key) {
   const bool extended = keyboard::IsExtended(key);
   if (!extended && key.code > ' ' && key.code < 127) {
     // '#' would start a comment.
-    if (key.code == '#') return std::string("Hash");
-    return std::string(1, static_cast<char>(key.code));
+    if (key.code == '#') return "Hash";
+    return kPrintable.substr(key.code - '!', 1);
   }
   for (const keyboard::NamedKey& named : keyboard::kNamedKeys) {
     if (keyboard::IsExtended(named.press) != extended) continue;
-    if (extended ? named.press.scan == key.scan : named.press.code == key.code) {
-      return std::string(named.name);
-    }
+    if (extended ? named.press.scan == key.scan : named.press.code == key.code) return named.name;
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string ShellWord(std::string_view word) {
-  constexpr std::string_view kPlain =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
-  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
-    return std::string(word);
-  }
-  bool control = false;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    control = control || byte < 32 || byte == 127;
-  }
-  std::string quoted = control ? "$'" : "'";
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!control) {
-      quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    } else if (byte < 32 || byte == 127) {
-      char escaped[5];
-      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-      quoted += escaped;
-    } else {
-      if (c == '\\' || c == '\'') quoted += '\\';
-      quoted += c;
-    }
-  }
-  return quoted + "'";
+  std::string line;
+  AppendShellWord(line, word);
+  return line;
 }
 
 ScriptRecorder::ScriptRecorder(RecordingOutput& output, std::string_view name, Moment start,
                                std::string_view adapter)
     : output_(output), start_(start) {
   const std::int64_t hundredths = start % kMomentsPerDay / kMomentsPerHundredth;
-  char time[16];
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d.%02d", static_cast<int>(hundredths / 360'000),
-                static_cast<int>(hundredths / 6'000 % 60), static_cast<int>(hundredths / 100 % 60),
-                static_cast<int>(hundredths % 100));
-  Write("# taverin --headless " + ShellWord(name) + " --time " + time + " --adapter " +
-        std::string(adapter) + "\ngap:1\n");
+  line_ = "# taverin --headless ";
+  AppendShellWord(line_, name);
+  line_ += " --time ";
+  AppendTwoDigits(line_, hundredths / 360'000);
+  line_ += ':';
+  AppendTwoDigits(line_, hundredths / 6'000 % 60);
+  line_ += ':';
+  AppendTwoDigits(line_, hundredths / 100 % 60);
+  line_ += '.';
+  AppendTwoDigits(line_, hundredths % 100);
+  line_ += " --adapter ";
+  line_ += adapter;
+  line_ += "\ngap:1\n";
+  Write();
 }
 
 void ScriptRecorder::Key(Moment at, KeyPress key) {
-  const std::optional<std::string> token = TokenOfKey(key);
-  if (token) {
-    Event(at, *token, true);
-    return;
+  const std::string_view token = TokenOfKey(key);
+  const bool at_key_before = Begin(at, true);
+  line_ += token.empty() ? kUnnamed : token;
+  if (at_key_before) line_ += " gap:1";
+  if (token.empty()) {
+    line_ += "  # a press of character ";
+    AppendNumber(line_, key.code);
+    line_ += ", scan code ";
+    AppendNumber(line_, key.scan);
+    line_ += ", which no token names";
   }
-  char comment[80];
-  std::snprintf(comment, sizeof comment,
-                "  # a press of character %d, scan code %d, which no token names", key.code,
-                key.scan);
-  Event(at, kUnnamed, true, comment);
+  line_ += '\n';
+  Write();
 }
 
 void ScriptRecorder::Shot(Moment at, std::string_view path) {
-  Event(at, "shot:" + std::string(path), false);
+  const bool at_key_before = Begin(at, false);
+  line_ += "shot:";
+  line_ += path;
+  line_ += at_key_before ? " gap:1\n" : "\n";
+  Write();
 }
 
 void ScriptRecorder::End(Moment at) {
   const std::int64_t ms = (at - start_) / kMomentsPerMillisecond;
   const std::int64_t wait = std::max<std::int64_t>(ms - last_key_ms_ - 1 - waits_ms_, 0);
-  Write((wait > 0 ? WaitTokens(wait) : std::string("wait:0 ")) + "# the end of the run\n");
+  line_.clear();
+  AppendWaits(line_, wait);
+  if (wait == 0) line_ += "wait:0 ";
+  line_ += "# the end of the run\n";
+  Write();
 }
 
-void ScriptRecorder::Event(Moment at, std::string_view token, bool key, std::string_view comment) {
+bool ScriptRecorder::Begin(Moment at, bool key) {
   const std::int64_t ms = (at - start_) / kMomentsPerMillisecond;
   // After the gap of 1 ms in force.
   const std::int64_t wait = ms - last_key_ms_ - waits_ms_ - 1;
-  std::string line;
+  line_.clear();
   if (wait >= 0) {
-    line = WaitTokens(wait) + std::string(token);
+    AppendWaits(line_, wait);
     waits_ms_ += wait;
   } else {
     // At the moment of the key before (or of the waits since): without the gap.
-    line = "gap:0 " + std::string(token) + " gap:1";
+    line_ += "gap:0 ";
   }
   if (key) {
     last_key_ms_ += waits_ms_ + (wait >= 0 ? 1 : 0);
     waits_ms_ = 0;
   }
-  Write(line + std::string(comment) + '\n');
+  return wait < 0;
 }
 
-void ScriptRecorder::Write(const std::string& line) {
-  if (stopped_) return;
-  stopped_ = output_.Append(line);
+void ScriptRecorder::Write() {
+  if (stopped_.empty()) stopped_ = output_.Append(line_);
 }
 
 }  // namespace taverin::host

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +15,9 @@ namespace taverin::host {
 class RecordingOutput {
  public:
   virtual ~RecordingOutput() = default;
-  // Appends `text` (whole lines); why not, when it could not: the recording stops there.
-  virtual std::optional<std::string> Append(std::string_view text) = 0;
+  // Appends `text` (whole lines); why not, when it could not (the recording stops
+  // there), else nothing.
+  virtual std::string Append(std::string_view text) = 0;
 };
 
 // A file open for writing, written as the play goes on. A failed write leaves the file
@@ -26,7 +26,7 @@ class FileRecordingOutput final : public RecordingOutput {
  public:
   // `fd` stays the caller's.
   explicit FileRecordingOutput(int fd) : fd_(fd) {}
-  std::optional<std::string> Append(std::string_view text) override;
+  std::string Append(std::string_view text) override;
 
  private:
   int fd_;
@@ -35,8 +35,8 @@ class FileRecordingOutput final : public RecordingOutput {
 
 // The script token of `key` ("a", "Enter", "F11"), when a script has one for what the
 // program reads of it (the character of an ordinary key, the scan code of an extended
-// one: the scan code of an ordinary key never reaches the program).
-std::optional<std::string> TokenOfKey(KeyPress key);
+// one: the scan code of an ordinary key never reaches the program); empty when not.
+std::string_view TokenOfKey(KeyPress key);
 
 // `word` as a POSIX shell reads it back: as it is when it holds only characters no shell
 // treats specially, else between single quotes; a control character as bash's $'\xHH'.
@@ -57,13 +57,16 @@ class ScriptRecorder {
   void Shot(Moment at, std::string_view path);
   void End(Moment at);
 
-  // Why the recording stopped, once a write failed; nothing is written after.
-  const std::optional<std::string>& Stopped() const { return stopped_; }
+  // Why the recording stopped, once a write failed (nothing is written after); empty
+  // before.
+  const std::string& Stopped() const { return stopped_; }
 
  private:
-  // Writes an event at `at`: `wait:` tokens up to it, then `token`.
-  void Event(Moment at, std::string_view token, bool key, std::string_view comment = {});
-  void Write(const std::string& line);
+  // Begins the line of an event at `at` (a key, or a shot): the waits up to it, or
+  // "gap:0 " for one at the moment of the key before, which is then true.
+  bool Begin(Moment at, bool key);
+  // Writes the line.
+  void Write();
 
   RecordingOutput& output_;
   Moment start_;
@@ -72,7 +75,8 @@ class ScriptRecorder {
   // key, which a replay of it still reads.
   std::int64_t last_key_ms_ = 0;
   std::int64_t waits_ms_ = 0;
-  std::optional<std::string> stopped_;
+  std::string line_;  // being written
+  std::string stopped_;
 };
 
 }  // namespace taverin::host

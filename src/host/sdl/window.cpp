@@ -106,8 +106,8 @@ class WindowHost final : public LiveFrontEnd {
   }
   // Writes the end of the run into the recording.
   void EndRecording() {
-    const std::optional<std::string> failed = loop_.StopRecording();
-    if (failed && recording_->stopped) recording_->stopped(*failed);
+    const std::string failed = loop_.StopRecording();
+    if (!failed.empty() && recording_->stopped) recording_->stopped(failed);
   }
 
  private:

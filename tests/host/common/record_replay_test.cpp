@@ -26,6 +26,7 @@
 #include "host/shot/shot.h"
 #include "screen/screen.h"
 #include "support/files.h"
+#include "support/test_clock.h"
 #include "support/screen_probe.h"
 #include "support/screen_text.h"
 
@@ -172,7 +173,8 @@ class PlannedFrontEnd final : public LiveFrontEnd {
         real(start) {}
 
   Moment real;
-  LiveLoop loop{*this, [this] { return real; }};
+  testing::TestClock clock{real};
+  LiveLoop loop{*this, &clock};
   // Told of every planned input as it is handed over: for the counts of where they fell.
   std::function<void(const Planned&)> handed;
   // Whether the user presses Esc now, asked as the events are taken.
@@ -315,9 +317,9 @@ std::vector<Planned> PlanOf(std::mt19937_64& random, Moment start) {
 // The recording kept in memory.
 class Memory final : public RecordingOutput {
  public:
-  std::optional<std::string> Append(std::string_view text) override {
+  std::string Append(std::string_view text) override {
     script += text;
-    return std::nullopt;
+    return {};
   }
   std::string script;
 };
@@ -382,7 +384,7 @@ std::string RecordAndReplay(std::uint64_t seed, Counts& counts) {
   } catch (const Closed&) {
     live_status = 0;
   }
-  if (front.loop.StopRecording()) return "the recording failed";
+  if (!front.loop.StopRecording().empty()) return "the recording failed";
   ++counts.runs;
   counts.screenshots += static_cast<int>(front.screenshots.size());
   counts.keys_taken += live.looks.empty() ? 0 : live.looks.back().taken;

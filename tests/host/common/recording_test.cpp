@@ -21,6 +21,7 @@
 #include "host/keyboard.h"
 #include "screen/screen.h"
 #include "support/files.h"
+#include "support/test_clock.h"
 
 namespace taverin::host {
 namespace {
@@ -35,9 +36,9 @@ constexpr Moment kStart = 9 * 3600 * kMomentsPerSecond + 30 * 60 * kMomentsPerSe
 
 class Memory final : public RecordingOutput {
  public:
-  std::optional<std::string> Append(std::string_view text) override {
+  std::string Append(std::string_view text) override {
     text_ += text;
-    return std::nullopt;
+    return {};
   }
   // The script without its first line and the gap after it.
   std::string Events() const { return text_.substr(text_.find("\ngap:1\n") + 7); }
@@ -60,9 +61,9 @@ TEST(Recorder, TokensOfKeysAsTheProgramReadsThem) {
   // And an extended key's scan code only, whatever marks it so.
   EXPECT_EQ(TokenOfKey(KeyPress{0xE0, 72}), "Up");
   // No token for Ctrl+A, Alt+R or Shift+F1.
-  EXPECT_EQ(TokenOfKey(KeyPress{1, 0x1E}), std::nullopt);
-  EXPECT_EQ(TokenOfKey(KeyPress{0, 0x13}), std::nullopt);
-  EXPECT_EQ(TokenOfKey(keyboard::FunctionKey(1, keyboard::Modifier::kShift)), std::nullopt);
+  EXPECT_EQ(TokenOfKey(KeyPress{1, 0x1E}), "");
+  EXPECT_EQ(TokenOfKey(KeyPress{0, 0x13}), "");
+  EXPECT_EQ(TokenOfKey(keyboard::FunctionKey(1, keyboard::Modifier::kShift)), "");
 }
 
 TEST(Recorder, ShellWordsReadBackAsWritten) {
@@ -100,14 +101,15 @@ TEST(Recorder, WritesTheReplayCommandAndEveryEventAtItsMillisecond) {
             "F12  # a press of character 1, scan code 30, which no token names\n"
             "wait:3600000 wait:3600000 wait:49 Esc\n"
             "wait:0 # the end of the run\n");
-  EXPECT_FALSE(script.Stopped());
+  EXPECT_EQ(script.Stopped(), "");
 }
 
 // Where the real clock is the test's, and the inputs come at moments of the test's.
 class Front final : public LiveFrontEnd {
  public:
   Moment real = kStart + 3 * kMs + kMs / 3;
-  LiveLoop loop{*this, [this] { return real; }};
+  testing::TestClock clock{real};
+  LiveLoop loop{*this, &clock};
   struct Planned {
     Moment at;
     KeyPress key;
@@ -269,9 +271,9 @@ TEST(RecordedClock, EscInTheSearchIsTakenByTheLookItComesAt) {
 class Failing final : public RecordingOutput {
  public:
   explicit Failing(int fails) : fails_(fails) {}
-  std::optional<std::string> Append(std::string_view) override {
-    if (--fails_ > 0) return std::nullopt;
-    return std::string("No space left on device");
+  std::string Append(std::string_view) override {
+    if (--fails_ > 0) return {};
+    return "No space left on device";
   }
 
  private:
@@ -281,7 +283,8 @@ class Failing final : public RecordingOutput {
 class Told final : public LiveFrontEnd {
  public:
   Moment real = kStart;
-  LiveLoop loop{*this, [this] { return real; }};
+  testing::TestClock clock{real};
+  LiveLoop loop{*this, &clock};
   std::vector<std::string> stopped;
   bool TakeEvents() override { return false; }
   std::optional<Presentation> Show(const ShownFrame&) override { return std::nullopt; }
@@ -306,7 +309,7 @@ TEST(RecordingToAFile, AWriteThatFailsIsToldOnceAndThePlayGoesOn) {
   EXPECT_EQ(keys, 5);
   EXPECT_EQ(front.stopped, (std::vector<std::string>{"No space left on device"}));
   // The end is not written, and not told again.
-  EXPECT_EQ(front.loop.StopRecording(), std::nullopt);
+  EXPECT_EQ(front.loop.StopRecording(), "");
 }
 
 TEST(RecordingToAFile, ACutWriteLeavesTheLastWholeLineAndSaysWhy) {
@@ -315,7 +318,7 @@ TEST(RecordingToAFile, ACutWriteLeavesTheLastWholeLineAndSaysWhy) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   FileRecordingOutput file(fd);
-  EXPECT_EQ(file.Append("gap:1\n"), std::nullopt);
+  EXPECT_EQ(file.Append("gap:1\n"), "");
   // A file-size limit just past the first line: the second is cut, and taken back.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -323,12 +326,11 @@ TEST(RecordingToAFile, ACutWriteLeavesTheLastWholeLineAndSaysWhy) {
   small.rlim_cur = 10;
   const sighandler_t was = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::optional<std::string> failed = file.Append("wait:123 Enter\n");
+  const std::string failed = file.Append("wait:123 Enter\n");
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, was);
   close(fd);
-  ASSERT_TRUE(failed);
-  EXPECT_EQ(*failed, "File too large");
+  EXPECT_EQ(failed, "File too large");
   EXPECT_EQ(testing::ReadFile(path), "gap:1\n");
 }
 
