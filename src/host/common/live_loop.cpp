@@ -163,9 +163,9 @@ bool LiveLoop::Apply(const Input& input) {
     case Input::Kind::kPointer:
       return keys_ != nullptr && keys_->Point(input.press);
     case Input::Kind::kScreenshot: {
-      const std::optional<std::string> name = front_end_.Screenshot();
-      if (name && recording_) {
-        recording_->script.Shot(recording_->clock.Written(), *name);
+      const std::string_view name = front_end_.Screenshot();
+      if (!name.empty() && recording_) {
+        recording_->script.Shot(recording_->clock.Written(), name);
         CheckRecording();
       }
       return false;
@@ -251,10 +251,10 @@ bool LiveLoop::Record(RecordingOutput& output, std::string_view name, std::strin
   return true;
 }
 
-std::string LiveLoop::StopRecording() {
+std::string_view LiveLoop::StopRecording() {
   if (!recording_) return {};
   recording_->script.End(recording_->clock.Soonest());
-  std::string stopped;
+  std::string_view stopped;
   if (!recording_->told) stopped = recording_->script.Stopped();
   floor_ = recording_->clock.Now();
   // What waits for its moment is given at the program's next look at the keyboard, as

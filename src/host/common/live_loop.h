@@ -38,9 +38,9 @@ class LiveFrontEnd {
   // Host::AskAgain), for the front end to show: called as it changes.
   virtual void Asking(bool asking) = 0;
   // Takes the screenshot the user asked for (LiveLoop::Screenshot) of what the screen
-  // shows now: the name of its file, for a recording's script to name its shot after;
-  // none when it was not saved.
-  virtual std::optional<std::string> Screenshot() { return std::nullopt; }
+  // shows now: the name of its file (kept until the next screenshot), for a recording's
+  // script to name its shot after; empty when it was not saved.
+  virtual std::string_view Screenshot() { return {}; }
   // The recording stopped while the play goes on: its output failed for `reason`.
   virtual void RecordingStopped(std::string_view /*reason*/) {}
   // The program's words for its picture (Host::Listen): a front end that reads them out
@@ -113,7 +113,7 @@ class LiveLoop final : public Host {
   // Ends the recording with the end of the run at the clock now; why it could not write
   // its end, if it failed there (a failure before was told to the front end), else
   // nothing. The program's clock goes on from the recorded one, never backwards.
-  std::string StopRecording();
+  std::string_view StopRecording();
 
  private:
   // What the front end hands over: a key press, a pointer press, a screenshot asked for.

@@ -22,36 +22,14 @@ constexpr std::string_view kUnnamed = "F12";
 constexpr std::string_view kPrintable =
     "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
 
-// The lines are made by appending to one string, which a page's small program pays for
-// least.
-void AppendNumber(std::string& line, std::int64_t number) {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number > 0);
-  while (count > 0) line += digits[--count];
-}
+constexpr std::string_view kPlain =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
 
-void AppendTwoDigits(std::string& line, std::int64_t value) {
-  line += static_cast<char>('0' + value / 10);
-  line += static_cast<char>('0' + value % 10);
-}
-
-void AppendWaits(std::string& line, std::int64_t ms) {
-  for (; ms > kLongestWait; ms -= kLongestWait) line += "wait:3600000 ";
-  if (ms == 0) return;
-  line += "wait:";
-  AppendNumber(line, ms);
-  line += ' ';
-}
-
-void AppendShellWord(std::string& line, std::string_view word) {
-  constexpr std::string_view kPlain =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
+// Calls `add` with each piece of `word` as a POSIX shell reads it back (see ShellWord).
+template <typename Add>
+void ShellPieces(std::string_view word, Add add) {
   if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
-    line += word;
+    add(word);
     return;
   }
   bool control = false;
@@ -59,42 +37,38 @@ void AppendShellWord(std::string& line, std::string_view word) {
     const auto byte = static_cast<unsigned char>(c);
     control = control || byte < 32 || byte == 127;
   }
-  line += control ? "$'" : "'";
+  add(control ? "$'" : "'");
   for (const char c : word) {
     const auto byte = static_cast<unsigned char>(c);
     if (!control) {
-      if (c == '\'') {
-        line += "'\\''";
-      } else {
-        line += c;
-      }
+      add(c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1));
     } else if (byte < 32 || byte == 127) {
       constexpr std::string_view kHex = "0123456789abcdef";
-      line += "\\x";
-      line += kHex[byte >> 4];
-      line += kHex[byte & 15];
+      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+      add(std::string_view(escaped, 4));
     } else {
-      if (c == '\\' || c == '\'') line += '\\';
-      line += c;
+      if (c == '\\' || c == '\'') add("\\");
+      add(std::string_view(&c, 1));
     }
   }
-  line += '\'';
+  add("'");
 }
 
 }  // namespace
 
-std::string FileRecordingOutput::Append(std::string_view text) {
+bool FileRecordingOutput::Append(std::string_view text) {
   const std::error_code error = WriteAll(
       fd_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
   if (!error) {
     written_ += static_cast<std::int64_t>(text.size());
-    return {};
+    return true;
   }
   // A line cut short would be a fault of the whole script: it goes.
   if (ftruncate(fd_, written_) != 0) {
     // The line stays cut; the reason of the write is the one to tell.
   }
-  return error.message();
+  why_ = error.message();
+  return false;
 }
 
 std::string_view TokenOfKey(KeyPress key) {
@@ -112,62 +86,81 @@ std::string_view TokenOfKey(KeyPress key) {
 }
 
 std::string ShellWord(std::string_view word) {
-  std::string line;
-  AppendShellWord(line, word);
-  return line;
+  std::string quoted;
+  ShellPieces(word, [&quoted](std::string_view piece) { quoted += piece; });
+  return quoted;
+}
+
+ScriptLine& ScriptLine::operator<<(std::string_view text) {
+  const std::size_t fits = std::min(text.size(), Left());
+  std::copy_n(text.data(), fits, chars_.data() + size_);
+  size_ += fits;
+  return *this;
+}
+
+ScriptLine& ScriptLine::operator<<(char c) { return *this << std::string_view(&c, 1); }
+
+ScriptLine& ScriptLine::Number(std::int64_t number, int digits) {
+  char reversed[20];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number > 0 || count < digits);
+  while (count > 0) *this << reversed[--count];
+  return *this;
 }
 
 ScriptRecorder::ScriptRecorder(RecordingOutput& output, std::string_view name, Moment start,
                                std::string_view adapter)
     : output_(output), start_(start) {
   const std::int64_t hundredths = start % kMomentsPerDay / kMomentsPerHundredth;
-  line_ = "# taverin --headless ";
-  AppendShellWord(line_, name);
-  line_ += " --time ";
-  AppendTwoDigits(line_, hundredths / 360'000);
-  line_ += ':';
-  AppendTwoDigits(line_, hundredths / 6'000 % 60);
-  line_ += ':';
-  AppendTwoDigits(line_, hundredths / 100 % 60);
-  line_ += '.';
-  AppendTwoDigits(line_, hundredths % 100);
-  line_ += " --adapter ";
-  line_ += adapter;
-  line_ += "\ngap:1\n";
+  line_ << "# taverin --headless ";
+  // A long name goes in pieces of the first line, a comment wherever a write cuts it.
+  ShellPieces(name, [this](std::string_view piece) {
+    if (line_.Left() < piece.size() + 64) Write();
+    line_ << piece;
+  });
+  line_ << " --time ";
+  line_.Number(hundredths / 360'000, 2) << ':';
+  line_.Number(hundredths / 6'000 % 60, 2) << ':';
+  line_.Number(hundredths / 100 % 60, 2) << '.';
+  line_.Number(hundredths % 100, 2) << " --adapter " << adapter << "\ngap:1\n";
   Write();
 }
 
 void ScriptRecorder::Key(Moment at, KeyPress key) {
   const std::string_view token = TokenOfKey(key);
   const bool at_key_before = Begin(at, true);
-  line_ += token.empty() ? kUnnamed : token;
-  if (at_key_before) line_ += " gap:1";
+  line_ << (token.empty() ? kUnnamed : token);
+  if (at_key_before) line_ << " gap:1";
   if (token.empty()) {
-    line_ += "  # a press of character ";
-    AppendNumber(line_, key.code);
-    line_ += ", scan code ";
-    AppendNumber(line_, key.scan);
-    line_ += ", which no token names";
+    line_ << "  # a press of character ";
+    line_.Number(key.code) << ", scan code ";
+    line_.Number(key.scan) << ", which no token names";
   }
-  line_ += '\n';
+  line_ << '\n';
   Write();
 }
 
 void ScriptRecorder::Shot(Moment at, std::string_view path) {
+  constexpr std::string_view kNameCharacters =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-";
+  if (!path.ends_with(".png") || path.size() > ScriptLine::kRoom / 2 ||
+      path.find_first_not_of(kNameCharacters) != std::string_view::npos) {
+    return;
+  }
   const bool at_key_before = Begin(at, false);
-  line_ += "shot:";
-  line_ += path;
-  line_ += at_key_before ? " gap:1\n" : "\n";
+  line_ << "shot:" << path << (at_key_before ? " gap:1\n" : "\n");
   Write();
 }
 
 void ScriptRecorder::End(Moment at) {
   const std::int64_t ms = (at - start_) / kMomentsPerMillisecond;
   const std::int64_t wait = std::max<std::int64_t>(ms - last_key_ms_ - 1 - waits_ms_, 0);
-  line_.clear();
-  AppendWaits(line_, wait);
-  if (wait == 0) line_ += "wait:0 ";
-  line_ += "# the end of the run\n";
+  Waits(wait);
+  if (wait == 0) line_ << "wait:0 ";
+  line_ << "# the end of the run\n";
   Write();
 }
 
@@ -175,13 +168,12 @@ bool ScriptRecorder::Begin(Moment at, bool key) {
   const std::int64_t ms = (at - start_) / kMomentsPerMillisecond;
   // After the gap of 1 ms in force.
   const std::int64_t wait = ms - last_key_ms_ - waits_ms_ - 1;
-  line_.clear();
   if (wait >= 0) {
-    AppendWaits(line_, wait);
+    Waits(wait);
     waits_ms_ += wait;
   } else {
     // At the moment of the key before (or of the waits since): without the gap.
-    line_ += "gap:0 ";
+    line_ << "gap:0 ";
   }
   if (key) {
     last_key_ms_ += waits_ms_ + (wait >= 0 ? 1 : 0);
@@ -190,8 +182,25 @@ bool ScriptRecorder::Begin(Moment at, bool key) {
   return wait < 0;
 }
 
+void ScriptRecorder::Waits(std::int64_t ms) {
+  for (int on_line = 0; ms > kLongestWait; ms -= kLongestWait) {
+    line_ << "wait:3600000";
+    if (++on_line < 8) {
+      line_ << ' ';
+      continue;
+    }
+    line_ << '\n';
+    Write();
+    on_line = 0;
+  }
+  if (ms == 0) return;
+  line_ << "wait:";
+  line_.Number(ms) << ' ';
+}
+
 void ScriptRecorder::Write() {
-  if (stopped_.empty()) stopped_ = output_.Append(line_);
+  if (!stopped_) stopped_ = !output_.Append(line_.Text());
+  line_.Clear();
 }
 
 }  // namespace taverin::host

@@ -106,8 +106,8 @@ class WindowHost final : public LiveFrontEnd {
   }
   // Writes the end of the run into the recording.
   void EndRecording() {
-    const std::string failed = loop_.StopRecording();
-    if (!failed.empty() && recording_->stopped) recording_->stopped(failed);
+    const std::string_view failed = loop_.StopRecording();
+    if (!failed.empty() && recording_->stopped) recording_->stopped(std::string(failed));
   }
 
  private:
@@ -383,13 +383,13 @@ class WindowHost final : public LiveFrontEnd {
     loop_.OutputLost();
   }
   // The screenshot's file name, for a recording's shot.
-  std::optional<std::string> Screenshot() override {
-    if (loop_.Shown() == nullptr) return std::nullopt;
+  std::string_view Screenshot() override {
+    if (loop_.Shown() == nullptr) return {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     // A screenshot that finds no memory is a screenshot not saved, and the game goes on.
-    std::optional<std::string> name;
+    screenshot_name_.clear();
     std::string notice;
     try {
       const shot::ScreenshotResult result =
@@ -400,13 +400,13 @@ class WindowHost final : public LiveFrontEnd {
       // without title bars too.
       notice = shot::ScreenshotNotice(result);
       if (const auto* saved = std::get_if<shot::SavedScreenshot>(&result)) {
-        name = saved->path.filename().string();
+        screenshot_name_ = saved->path.filename().string();
       }
     } catch (const std::bad_alloc&) {
       notice = "screenshot not saved: not enough memory";
     }
     Tell(notice);
-    return name;
+    return screenshot_name_;
   }
   // The title and the output tell of it for a while.
   void Tell(const std::string& notice) {
@@ -445,6 +445,7 @@ class WindowHost final : public LiveFrontEnd {
   // The last screenshot's notice while the window tells of it, and its layout as drawn
   // last on the output.
   std::string notice_;
+  std::string screenshot_name_;  // the file of the last screenshot, for a recording
   std::optional<NoticeLayout> notice_drawn_;
   bool asking_ = false;  // whether a pointer press awaits its confirmation
   bool maximise_after_fullscreen_ = false;  // on Wayland: see ToggleFullscreen

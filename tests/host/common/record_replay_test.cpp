@@ -211,7 +211,7 @@ class PlannedFrontEnd final : public LiveFrontEnd {
     return TakeEvents();
   }
   void Asking(bool) override {}
-  std::optional<std::string> Screenshot() override {
+  std::string_view Screenshot() override {
     screenshots.push_back({"shot-" + std::to_string(screenshots.size() + 1) + ".png",
                            *loop.Shown()});
     return screenshots.back().name;
@@ -317,9 +317,9 @@ std::vector<Planned> PlanOf(std::mt19937_64& random, Moment start) {
 // The recording kept in memory.
 class Memory final : public RecordingOutput {
  public:
-  std::string Append(std::string_view text) override {
+  bool Append(std::string_view text) override {
     script += text;
-    return {};
+    return true;
   }
   std::string script;
 };

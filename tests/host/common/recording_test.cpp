@@ -36,9 +36,9 @@ constexpr Moment kStart = 9 * 3600 * kMomentsPerSecond + 30 * 60 * kMomentsPerSe
 
 class Memory final : public RecordingOutput {
  public:
-  std::string Append(std::string_view text) override {
+  bool Append(std::string_view text) override {
     text_ += text;
-    return {};
+    return true;
   }
   // The script without its first line and the gap after it.
   std::string Events() const { return text_.substr(text_.find("\ngap:1\n") + 7); }
@@ -134,12 +134,14 @@ class Front final : public LiveFrontEnd {
     return TakeEvents();
   }
   void Asking(bool) override {}
-  std::optional<std::string> Screenshot() override {
-    return "s" + std::to_string(++screenshots) + ".png";
+  std::string_view Screenshot() override {
+    name_ = "s" + std::to_string(++screenshots) + ".png";
+    return name_;
   }
 
  private:
   std::size_t next_ = 0;
+  std::string name_;
 };
 
 // Runs `program` on the layer over the front end's loop, recording.
@@ -271,10 +273,8 @@ TEST(RecordedClock, EscInTheSearchIsTakenByTheLookItComesAt) {
 class Failing final : public RecordingOutput {
  public:
   explicit Failing(int fails) : fails_(fails) {}
-  std::string Append(std::string_view) override {
-    if (--fails_ > 0) return {};
-    return "No space left on device";
-  }
+  bool Append(std::string_view) override { return --fails_ > 0; }
+  std::string_view Why() const override { return "No space left on device"; }
 
  private:
   int fails_;
@@ -318,7 +318,7 @@ TEST(RecordingToAFile, ACutWriteLeavesTheLastWholeLineAndSaysWhy) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   ASSERT_GE(fd, 0);
   FileRecordingOutput file(fd);
-  EXPECT_EQ(file.Append("gap:1\n"), "");
+  EXPECT_TRUE(file.Append("gap:1\n"));
   // A file-size limit just past the first line: the second is cut, and taken back.
   rlimit old{};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -326,11 +326,12 @@ TEST(RecordingToAFile, ACutWriteLeavesTheLastWholeLineAndSaysWhy) {
   small.rlim_cur = 10;
   const sighandler_t was = signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::string failed = file.Append("wait:123 Enter\n");
+  const bool written = file.Append("wait:123 Enter\n");
   setrlimit(RLIMIT_FSIZE, &old);
   signal(SIGXFSZ, was);
   close(fd);
-  EXPECT_EQ(failed, "File too large");
+  EXPECT_FALSE(written);
+  EXPECT_EQ(file.Why(), "File too large");
   EXPECT_EQ(testing::ReadFile(path), "gap:1\n");
 }
 
