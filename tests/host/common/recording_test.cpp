@@ -104,6 +104,19 @@ TEST(Recorder, WritesTheReplayCommandAndEveryEventAtItsMillisecond) {
   EXPECT_EQ(script.Stopped(), "");
 }
 
+TEST(Recorder, AWaitOfManyHoursTakesLinesOfItsOwnAndAShotNoTokenCouldNameIsLeftOut) {
+  Memory memory;
+  ScriptRecorder script(memory, "r.txt", kStart, "vga");
+  script.Shot(kStart + 5 * kMs, "a b.png");
+  script.Shot(kStart + 5 * kMs, "../a.png");
+  script.Shot(kStart + 5 * kMs, "a.txt");
+  script.Key(kStart + (9 * 3'600'000 + 7) * kMs, Typing('x'));
+  std::string hours;
+  for (int hour = 0; hour < 8; ++hour) hours += "wait:3600000 ";
+  hours.back() = '\n';
+  EXPECT_EQ(memory.Events(), hours + "wait:3600000 wait:6 x\n");
+}
+
 // Where the real clock is the test's, and the inputs come at moments of the test's.
 class Front final : public LiveFrontEnd {
  public:
