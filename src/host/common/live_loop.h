@@ -104,7 +104,8 @@ class LiveLoop final : public Host {
   void WakeAt(Moment when) { wake_ = when; }
 
   // Records the run from here on into `output` (which outlives the recording), as a
-  // script whose first line replays `name` on `adapter` ("vga" or "ega"), on the
+  // script whose first line replays `name` (as a shell reads it) on `adapter` ("vga"
+  // or "ega"), on the
   // recorded clock from now on. False, and nothing recorded, when the run has gone too
   // far to be replayed from its start: the program took a key, read the clock or polled
   // the keyboard.

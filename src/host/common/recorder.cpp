@@ -25,35 +25,6 @@ constexpr std::string_view kPrintable =
 constexpr std::string_view kPlain =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
 
-// Calls `add` with each piece of `word` as a POSIX shell reads it back (see ShellWord).
-template <typename Add>
-void ShellPieces(std::string_view word, Add add) {
-  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
-    add(word);
-    return;
-  }
-  bool control = false;
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    control = control || byte < 32 || byte == 127;
-  }
-  add(control ? "$'" : "'");
-  for (const char c : word) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (!control) {
-      add(c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1));
-    } else if (byte < 32 || byte == 127) {
-      constexpr std::string_view kHex = "0123456789abcdef";
-      const char escaped[4] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
-      add(std::string_view(escaped, 4));
-    } else {
-      if (c == '\\' || c == '\'') add("\\");
-      add(std::string_view(&c, 1));
-    }
-  }
-  add("'");
-}
-
 }  // namespace
 
 bool FileRecordingOutput::Append(std::string_view text) {
@@ -86,9 +57,30 @@ std::string_view TokenOfKey(KeyPress key) {
 }
 
 std::string ShellWord(std::string_view word) {
-  std::string quoted;
-  ShellPieces(word, [&quoted](std::string_view piece) { quoted += piece; });
-  return quoted;
+  if (!word.empty() && word.find_first_not_of(kPlain) == std::string_view::npos) {
+    return std::string(word);
+  }
+  bool control = false;
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    control = control || byte < 32 || byte == 127;
+  }
+  std::string quoted = control ? "$'" : "'";
+  for (const char c : word) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (!control) {
+      quoted += c == '\'' ? std::string_view("'\\''") : std::string_view(&c, 1);
+    } else if (byte < 32 || byte == 127) {
+      constexpr std::string_view kHex = "0123456789abcdef";
+      quoted += "\\x";
+      quoted += kHex[byte >> 4];
+      quoted += kHex[byte & 15];
+    } else {
+      if (c == '\\' || c == '\'') quoted += '\\';
+      quoted += c;
+    }
+  }
+  return quoted + "'";
 }
 
 ScriptLine& ScriptLine::operator<<(std::string_view text) {
@@ -117,11 +109,11 @@ ScriptRecorder::ScriptRecorder(RecordingOutput& output, std::string_view name, M
   const std::int64_t hundredths = start % kMomentsPerDay / kMomentsPerHundredth;
   line_ << "# taverin --headless ";
   // A long name goes in pieces of the first line, a comment wherever a write cuts it.
-  ShellPieces(name, [this](std::string_view piece) {
-    if (line_.Left() < piece.size() + 64) Write();
-    line_ << piece;
-  });
-  line_ << " --time ";
+  for (; line_.Left() < name.size() + 64; name.remove_prefix(ScriptLine::kRoom / 2)) {
+    line_ << name.substr(0, ScriptLine::kRoom / 2);
+    Write();
+  }
+  line_ << name << " --time ";
   line_.Number(hundredths / 360'000, 2) << ':';
   line_.Number(hundredths / 6'000 % 60, 2) << ':';
   line_.Number(hundredths / 100 % 60, 2) << '.';

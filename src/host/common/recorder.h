@@ -67,8 +67,8 @@ class ScriptLine {
 class ScriptRecorder {
  public:
   // Writes the first line, the command that replays the script: `name` (the file's name
-  // for the command), --time of `start` (a whole hundredth of a second after a midnight)
-  // and --adapter `adapter`.
+  // as a shell reads it, ShellWord), --time of `start` (a whole hundredth of a second
+  // after a midnight) and --adapter `adapter`.
   ScriptRecorder(RecordingOutput& output, std::string_view name, Moment start,
                  std::string_view adapter);
 

@@ -102,7 +102,7 @@ class WindowHost final : public LiveFrontEnd {
   void Record() {
     if (recording_ == nullptr) return;
     output_.emplace(recording_->file);
-    loop_.Record(*output_, recording_->name, recording_->adapter);
+    loop_.Record(*output_, ShellWord(recording_->name), recording_->adapter);
   }
   // Writes the end of the run into the recording.
   void EndRecording() {

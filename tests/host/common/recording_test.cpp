@@ -81,7 +81,7 @@ TEST(Recorder, WritesTheReplayCommandAndEveryEventAtItsMillisecond) {
   Memory memory;
   // 23:59:59.99, and the events past midnight.
   const Moment start = 8'639'999 * kMomentsPerHundredth;
-  ScriptRecorder script(memory, "my game.txt", start, "ega");
+  ScriptRecorder script(memory, ShellWord("my game.txt"), start, "ega");
   script.Key(start + 500 * kMs, Typing('1'));
   script.Key(start + 501 * kMs, PressOf(Key::kRight));
   script.Key(start + 501 * kMs, Typing('#'));  // at the same moment
