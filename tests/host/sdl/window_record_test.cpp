@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -278,6 +279,52 @@ TEST_F(WindowRecord, AGameOfTwoPlayersClosedByItsUserReplaysToItsScreenshots) {
   const std::vector<std::string> names = CompareScreenshots();
   ASSERT_EQ(names.size(), 3u);
   ExpectShows(last, names[2]);
+}
+
+// A few random runs on top of the live loop's many in-process ones: keys, clicks and
+// screenshots at random gaps through the X server, some while the computer works and
+// some in the pauses of its messages, each recording replayed to its screenshots.
+TEST_F(WindowRecord, RandomPlayReplaysToItsScreenshots) {
+  constexpr int kRuns = 3;
+  const std::vector<std::string> keys = {"Up", "Down", "Left", "Right", "Return", "Return",
+                                         "Return", "p", "x", "Print", "click"};
+  for (int run = 0; run < kRuns; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run) + ", files in " + work_.string());
+    for (const char* folder : {"pictures", "replay"}) {
+      fs::remove_all(work_ / folder);
+      fs::create_directories(work_ / folder);
+    }
+    std::mt19937 random(0x2800 + run);
+    const auto window = Start({"--record", (work_ / "game.txt").string()});
+    ASSERT_TRUE(window);
+    Type({"2", run == 1 ? "2" : "1"}, 250ms);
+    bool ended = false;
+    for (int press = 0; press < 40 && !ended; ++press) {
+      const std::string& key = keys[random() % keys.size()];
+      if (key == "click") {
+        const auto presentation = host::PresentationFor(kWindowWidth, kWindowHeight);
+        const OutputPixel at = OutputPixelOf(presentation->picture, DiscX(1 + random() % 10),
+                                             DiscY(1 + random() % 10));
+        session_->Click(*window, at.x, at.y);
+      } else {
+        session_->Tap(key);
+      }
+      session_->Sync();
+      std::this_thread::sleep_for(std::chrono::milliseconds(random() % 3 == 0 ? 0 : random() % 250));
+      ended = game_.WaitExit(0ms).has_value();
+    }
+    ASSERT_FALSE(ended) << "no key of these ends the program";
+    // The last screenshot once every message has gone, and the window's last picture.
+    std::this_thread::sleep_for(1300ms);
+    Screenshot(*window);
+    const Rgb last = LastPicture(*window);
+    session_->Close(*window);
+    ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
+    EXPECT_EQ(Replay(), 0) << ReadFile(work_ / "replay.log");
+    const std::vector<std::string> names = CompareScreenshots();
+    ASSERT_FALSE(names.empty());
+    ExpectShows(last, names.back());
+  }
 }
 
 TEST_F(WindowRecord, AFileThatCannotBeCreatedIsSaidBeforeAnyWindow) {
