@@ -184,6 +184,24 @@ class WindowRecord : public ::testing::Test {
     return names;
   }
 
+  // The window's last screenshot once the picture has settled, and its picture then; the
+  // window closed as its user closes it; the recording replayed to its screenshots and
+  // the window's last picture as the last shot: the screenshots' names.
+  std::vector<std::string> CloseAndReplay(Window window) {
+    Screenshot(window);
+    const Rgb last = LastPicture(window);
+    session_->Close(window);
+    ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
+    EXPECT_EQ(Replay(), 0) << ReadFile(work_ / "replay.log");
+    const std::vector<std::string> names = CompareScreenshots();
+    if (names.empty()) {
+      ADD_FAILURE() << "no screenshot";
+    } else {
+      ExpectShows(last, names.back());
+    }
+    return names;
+  }
+
   // The display of the replay's shot `name`.
   host::Display ShotDisplay(const std::string& name) {
     host::Display display = DisplayInMode(13);
@@ -270,15 +288,7 @@ TEST_F(WindowRecord, AGameOfTwoPlayersClosedByItsUserReplaysToItsScreenshots) {
   std::this_thread::sleep_for(300ms);
   Screenshot(*window);
   std::this_thread::sleep_for(1200ms);
-  Screenshot(*window);
-  const Rgb last = LastPicture(*window);
-  session_->Close(*window);
-  ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
-
-  EXPECT_EQ(Replay(), 0) << ReadFile(work_ / "replay.log");
-  const std::vector<std::string> names = CompareScreenshots();
-  ASSERT_EQ(names.size(), 3u);
-  ExpectShows(last, names[2]);
+  EXPECT_EQ(CloseAndReplay(*window).size(), 3u);
 }
 
 // A few random runs on top of the live loop's many in-process ones: keys, clicks and
@@ -314,16 +324,9 @@ TEST_F(WindowRecord, RandomPlayReplaysToItsScreenshots) {
       ended = game_.WaitExit(0ms).has_value();
     }
     ASSERT_FALSE(ended) << "no key of these ends the program";
-    // The last screenshot once every message has gone, and the window's last picture.
+    // The last screenshot once every message has gone.
     std::this_thread::sleep_for(1300ms);
-    Screenshot(*window);
-    const Rgb last = LastPicture(*window);
-    session_->Close(*window);
-    ExpectEnd(game_, 0, work_ / "stderr", std::nullopt);
-    EXPECT_EQ(Replay(), 0) << ReadFile(work_ / "replay.log");
-    const std::vector<std::string> names = CompareScreenshots();
-    ASSERT_FALSE(names.empty());
-    ExpectShows(last, names.back());
+    CloseAndReplay(*window);
   }
 }
 
