@@ -105,10 +105,9 @@ class LiveLoop final : public Host {
 
   // Records the run from here on into `output` (which outlives the recording), as a
   // script whose first line replays `name` (as a shell reads it) on `adapter` ("vga"
-  // or "ega"), on the
-  // recorded clock from now on. False, and nothing recorded, when the run has gone too
-  // far to be replayed from its start: the program took a key, read the clock or polled
-  // the keyboard.
+  // or "ega"), on the recorded clock from now on. False, and nothing recorded, when the
+  // run has gone too far to be replayed from its start: the program took a key, read
+  // the clock or polled the keyboard.
   bool Record(RecordingOutput& output, std::string_view name, std::string_view adapter);
   bool Recording() const { return recording_ != nullptr; }
   // Ends the recording with the end of the run at the clock now; why it could not write
