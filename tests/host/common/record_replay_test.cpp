@@ -80,7 +80,8 @@ class Watched final : public Host {
 
   void Attach(const Display& display, KeySink& keys) override {
     display_ = &display;
-    inner_.Attach(display, keys);
+    counted_.keys = &keys;
+    inner_.Attach(display, counted_);
   }
   Moment Now() override { return inner_.Now(); }
   void Deliver() override {
@@ -110,6 +111,8 @@ class Watched final : public Host {
   const screen::Screen* screen = nullptr;
   std::vector<Look> looks;
   bool in_pause = false;
+  // Presses the layer's full queue dropped.
+  int dropped() const { return counted_.dropped; }
   const Display* display() const { return display_; }
 
  private:
@@ -124,8 +127,21 @@ class Watched final : public Host {
     if (looks.empty() || !looks.back().SameState(look)) looks.push_back(look);
   }
 
+  // The layer's key sink, counting the presses it drops.
+  struct Counted final : KeySink {
+    bool Press(KeyPress key) override {
+      const bool queued = keys->Press(key);
+      dropped += queued ? 0 : 1;
+      return queued;
+    }
+    bool Point(const PointerPress& press) override { return keys->Point(press); }
+    KeySink* keys = nullptr;
+    int dropped = 0;
+  };
+
   Host& inner_;
   std::function<void()> busy_;
+  Counted counted_;
   const Display* display_ = nullptr;
   int queued_ = 0;
   Moment began_ = 0;
@@ -304,6 +320,9 @@ std::vector<Planned> PlanOf(std::mt19937_64& random, Moment start) {
       plan.push_back({at, what < 5 ? Planned::Kind::kClick : Planned::Kind::kTap, {}, x, y});
     } else if (what < 12) {
       plan.push_back({at, Planned::Kind::kScreenshot});
+    } else if (what < 13) {
+      // A key held down, or a hand on the keyboard: more keys at once than the queue holds.
+      for (int key = 0; key < 20; ++key) plan.push_back({at, Planned::Kind::kKey, keyboard::Typing('x')});
     } else {
       int pick = static_cast<int>(random() % static_cast<std::uint64_t>(total));
       std::size_t chosen = 0;
@@ -342,6 +361,7 @@ struct Counts {
   int during_pause = 0;
   int screenshots = 0;
   int keys_taken = 0;
+  int dropped = 0;  // by a full key queue, and not recorded
 };
 
 // Plays one planned run live with a recording, replays it, and says what differed.
@@ -388,6 +408,7 @@ std::string RecordAndReplay(std::uint64_t seed, Counts& counts) {
   ++counts.runs;
   counts.screenshots += static_cast<int>(front.screenshots.size());
   counts.keys_taken += live.looks.empty() ? 0 : live.looks.back().taken;
+  counts.dropped += live.dropped();
 
   const std::string& text = memory.script;
   // The script and every look, when asked for: the first difference is seldom enough.
@@ -411,6 +432,10 @@ std::string RecordAndReplay(std::uint64_t seed, Counts& counts) {
   const int replay_status = RunGame(replay);
   if (headless.FailedShot()) return report.str() + "a shot failed: " + headless.FailedShot()->reason;
 
+  if (replay.dropped() != 0) {
+    report << "the replay's queue dropped " << replay.dropped() << " presses the live run's took";
+    return report.str();
+  }
   if (replay_status != live_status) {
     report << "the replay ended with " << replay_status << ", the live run with " << live_status;
     return report.str();
@@ -482,13 +507,14 @@ TEST(RecordAndReplay, RandomRunsReplayToTheSamePicturesAtEveryLook) {
   }
   std::printf(
       "%d runs, %d inputs (%d during the computer's search, %d of them Esc; %d during "
-      "pauses), %d keys taken, %d screenshots\n",
+      "pauses), %d keys taken, %d presses dropped by a full queue, %d screenshots\n",
       counts.runs, counts.inputs, counts.during_search, counts.esc_during_search,
-      counts.during_pause, counts.keys_taken, counts.screenshots);
+      counts.during_pause, counts.keys_taken, counts.dropped, counts.screenshots);
   // The runs reach where the rules differ most from plain real time.
   EXPECT_GT(counts.during_search, runs / 2);
   EXPECT_GT(counts.esc_during_search, runs / 40);
   EXPECT_GT(counts.during_pause, runs / 2);
+  EXPECT_GT(counts.dropped, runs / 4);
 }
 
 }  // namespace
