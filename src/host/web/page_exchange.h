@@ -18,6 +18,7 @@ enum class PageEvent : int {
   kPointerDown = 4,
   kPointerUp = 5,
   kPointerCancel = 6,
+  kRecord = 7,  // the Record button or Alt+R: a recording starts or ends
 };
 
 // The room for each of a keydown's two texts (its key and its code) that the page's
