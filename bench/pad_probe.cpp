@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
   };
   const taverin::host::shot::ScreenshotReport report = [](const taverin::host::shot::ScreenshotResult&) {};
   taverin::host::sdl::WindowOutcome outcome;
-  entry(&program, &report, &outcome);
+  entry(&program, &report, nullptr, &outcome);
   // The run ended before the figures.
   if (const auto* error = std::get_if<taverin::host::sdl::WindowError>(&outcome)) {
     std::fprintf(stderr, "pad_probe: %s\n", error->reason.c_str());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -148,10 +149,37 @@ void SayScreenshot(const host::shot::ScreenshotResult& result) {
   }
 }
 
+// The file of --record, created (an existing one replaced) before the window opens:
+// its descriptor, or none when it cannot be, said in one line.
+std::optional<host::FileDescriptor> CreateRecording(const std::string& path) {
+  // Not blocking on a FIFO that has no reader yet: that is a file that cannot be written.
+  host::FileDescriptor file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666));
+  if (!file.IsOpen() || fcntl(file.Get(), F_SETFL, 0) != 0) {
+    std::cerr << "taverin: cannot create the recording " << host::QuotedArgument(path) << ": "
+              << std::strerror(errno) << std::endl;
+    return std::nullopt;
+  }
+  return file;
+}
+
 int PlayInWindow(const cli::Options& options, const cli::Documents& documents) {
+  std::optional<host::sdl::WindowRecording> recording;
+  std::optional<host::FileDescriptor> file;
+  if (!options.record.empty()) {
+    file = CreateRecording(options.record);
+    if (!file) return 1;
+    recording = host::sdl::WindowRecording{
+        file->Get(), options.record, options.adapter == screen::Adapter::kEga ? "ega" : "vga",
+        [&options](const std::string& reason) {
+          std::cerr << "taverin: the recording to " << host::QuotedArgument(options.record)
+                    << " stopped: " << reason << std::endl;
+        }};
+  }
   // A screenshot is written as a shot is, through a temporary file a signal removes.
   host::RemoveTemporaryFileOnSignals();
-  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot);
+  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot,
+                                         recording ? &*recording : nullptr);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
               << (error->advice == host::sdl::WindowError::Advice::kRunHeadless

@@ -12,8 +12,11 @@ void Program(taverin::screen::Screen& screen) { taverin::game::StartUp(screen); 
 }  // namespace
 
 // Called by the page to play, once at load and again after every end: the exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int taverin_run() {
-  return taverin::host::web::RunPage([](taverin::host::Host& host) {
-    return taverin::screen::RunProgram(host, taverin::screen::Adapter::kVga, Program);
-  });
+// With `record` not 0 the run is recorded from its start.
+extern "C" EMSCRIPTEN_KEEPALIVE int taverin_run(int record) {
+  return taverin::host::web::RunPage(
+      [](taverin::host::Host& host) {
+        return taverin::screen::RunProgram(host, taverin::screen::Adapter::kVga, Program);
+      },
+      record != 0);
 }

@@ -12,8 +12,8 @@ namespace {
 
 using host::QuotedArgument;
 
-enum class Name { kHeadless, kTime, kAdapter, kShots, kHelp, kVersion };
-constexpr std::size_t kNames = 6;
+enum class Name { kHeadless, kTime, kAdapter, kShots, kRecord, kHelp, kVersion };
+constexpr std::size_t kNames = 7;
 
 struct KnownOption {
   std::string_view text;
@@ -22,11 +22,12 @@ struct KnownOption {
 };
 
 // -h and -V are --help and --version, as GNU programs spell them.
-constexpr std::array<KnownOption, 8> kOptions{{
+constexpr std::array<KnownOption, 9> kOptions{{
     {"--headless", Name::kHeadless, true},
     {"--time", Name::kTime, true},
     {"--adapter", Name::kAdapter, true},
     {"--shots", Name::kShots, true},
+    {"--record", Name::kRecord, true},
     {"--help", Name::kHelp, false},
     {"-h", Name::kHelp, false},
     {"--version", Name::kVersion, false},
@@ -140,7 +141,8 @@ std::variant<Options, CommandLineError> ParseCommandLine(
     if (!item.value || item.value->empty()) {
       return CommandLineError{text + (item.option->name == Name::kHeadless
                                           ? " needs a SCRIPT (a path, or - for standard input)"
-                                          : " needs a value")};
+                                      : item.option->name == Name::kRecord ? " needs a FILE"
+                                                                           : " needs a value")};
     }
     const std::string_view value = *item.value;
     switch (item.option->name) {
@@ -171,6 +173,9 @@ std::variant<Options, CommandLineError> ParseCommandLine(
         options.shots = std::string(value);
         shots_given = true;
         break;
+      case Name::kRecord:
+        options.record = std::string(value);
+        break;
       case Name::kHelp:
       case Name::kVersion:
         break;
@@ -181,6 +186,9 @@ std::variant<Options, CommandLineError> ParseCommandLine(
   }
   if (shots_given && !options.headless) {
     return CommandLineError{"--shots is only for a --headless run"};
+  }
+  if (!options.record.empty() && options.headless) {
+    return CommandLineError{"--record is only for a run in the window, not a --headless run"};
   }
   return options;
 }
@@ -195,7 +203,7 @@ std::string_view VersionText() {
 }
 
 std::string_view UsageText() {
-  return "usage: taverin [--adapter vga|ega]\n"
+  return "usage: taverin [--adapter vga|ega] [--record FILE]\n"
          "       taverin --headless SCRIPT [--time HH:MM:SS.hh] [--adapter vga|ega]\n"
          "                                 [--shots DIR]\n"
          "       taverin --help | --version\n";
@@ -214,6 +222,9 @@ std::string HelpText(const Documents& documents) {
       "A value follows its option as the next argument or after '=' (--adapter=ega).\n"
       "\n"
       "  --adapter vga|ega   the display adapter to stand for (default vga)\n"
+      "  --record FILE       write what is played in the window to FILE, as a script\n"
+      "                      whose first line is the --headless command that replays\n"
+      "                      it to the same pictures\n"
       "  --headless SCRIPT   run without a window: SCRIPT (a path, or - for standard\n"
       "                      input) presses the keys and writes shots\n"
       "  --time HH:MM:SS.hh  the time of day the virtual clock starts at, with\n"
@@ -226,7 +237,9 @@ std::string HelpText(const Documents& documents) {
       "Keys: 1 or 2 answer the two start-up prompts. In play the arrow keys move the\n"
       "cursor, Enter places a disc, P passes, Q or Esc end the program; after a game\n"
       "Y plays another and N ends. In the window Alt+Enter toggles full screen, and\n"
-      "Alt+S or PrintScreen saves a screenshot in your pictures folder.\n"
+      "Alt+S or PrintScreen saves a screenshot in your pictures folder. In the page\n"
+      "Alt+R, or its Record button, records from the next display prompt and\n"
+      "downloads the script when the program ends or Alt+R is pressed again.\n"
       "\n"
       "Mouse and touch: a click or tap on a square walks the cursor there and presses\n"
       "Enter; on the \"P\"ass or \"Q\"uit legend it presses P or Q; on a choice of a\n"

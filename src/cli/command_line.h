@@ -24,6 +24,9 @@ struct Options {
   // With headless: the folder every shot is written beneath, as given; the working
   // directory when empty. Whether it is a folder is for the program to find out.
   std::string shots;
+  // Without headless: the file what is played in the window is recorded to, as given;
+  // none when empty.
+  std::string record;
 };
 
 struct CommandLineError {

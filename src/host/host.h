@@ -123,6 +123,19 @@ class Host {
   // without a pointer never hears it.
   virtual void AskAgain() {}
 
+  // Asked as the program looks at the keyboard, before a pointer press gives it its next
+  // key (the first key, given as the press is handed over, is not asked for): false
+  // holds the key back until a later look, which comes 1 ms later even in a wait for a
+  // key. A recording host holds it back where the key could not be written at the
+  // moment the program takes it.
+  virtual bool SteeredKeyNow() { return true; }
+
+  // The layer's key queue took `key`: a press the host queued, or a key a pointer press
+  // gave as the program looked at the keyboard. Called for every key the program will
+  // read, at the moment it enters the queue (a press dropped on a full queue never is),
+  // so that a host can keep what the program was given.
+  virtual void Queued(KeyPress /*key*/) {}
+
   // Called at the end of every PollKey: the time one look at the keyboard takes.
   // `idle` is true when this PollKey found no key and the layer call before it was a
   // PollKey that found no key either: the caller is polling an empty keyboard, so the

@@ -27,7 +27,7 @@ bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
 bool Screen::Keys::Point(const PointerPress& press) {
   screen_.pointer_ = PendingPointer{press, 0};
-  return screen_.Steered();
+  return screen_.Steered(true);
 }
 
 host::Narrator::Words Screen::Told::Tell(Moment now) {
@@ -192,6 +192,7 @@ bool Screen::Queue(host::KeyPress key) {
   if (queue_count_ == kKeyQueueSize) return false;
   queue_[(queue_first_ + queue_count_) % kKeyQueueSize] = key;
   ++queue_count_;
+  host_.Queued(key);
   return true;
 }
 
@@ -203,8 +204,9 @@ std::optional<host::KeyPress> Screen::TakeKey() {
   return key;
 }
 
-bool Screen::Steered() {
+bool Screen::Steered(bool handed) {
   if (!pointer_ || !steering_ || queue_count_ != 0) return false;
+  if (!handed && !host_.SteeredKeyNow()) return false;
   if (pointer_->given == kMaxSteeredPresses) {
     pointer_.reset();
     return false;

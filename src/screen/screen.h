@@ -233,8 +233,9 @@ class Screen {
   // The key queue.
   bool Queue(host::KeyPress key);
   std::optional<host::KeyPress> TakeKey();
-  // Queues the next key of a pending pointer press, if there is one.
-  bool Steered();
+  // Queues the next key of a pending pointer press, if there is one: as it is `handed`
+  // over, or at a look at the keyboard where the host lets it.
+  bool Steered(bool handed = false);
   // Lets the narration look at the display, while a host listens.
   void Narrate();
 

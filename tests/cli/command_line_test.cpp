@@ -86,6 +86,16 @@ TEST(CommandLine, ShotsNamesTheFolderOfAHeadlessRunAsGiven) {
   EXPECT_EQ(Accepted({"--shots", "--help", "--headless", "s"}).shots, "--help");
 }
 
+TEST(CommandLine, RecordNamesTheFileOfTheWindowsRunAsGiven) {
+  EXPECT_EQ(Accepted({}).record, "");
+  EXPECT_EQ(Accepted({"--record", "game.txt"}).record, "game.txt");
+  const Options joined = Accepted({"--adapter=ega", "--record=/tmp/a=b.txt"});
+  EXPECT_EQ(joined.record, "/tmp/a=b.txt");
+  EXPECT_EQ(joined.adapter, screen::Adapter::kEga);
+  EXPECT_FALSE(joined.headless);
+  EXPECT_EQ(Accepted({"--record", "--help"}).record, "--help");
+}
+
 TEST(CommandLine, HelpAndVersionAnywhereWinOverEverythingElse) {
   const std::vector<std::vector<std::string_view>> helps = {
       {"--help"},
@@ -196,6 +206,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '12:00:00.000'"},
         BadLine{"TimeTakesHelpAsItsValue", {"--time", "--help"},
                 "--time takes HH:MM:SS.hh (00:00:00.00 to 23:59:59.99), not '--help'"},
+        BadLine{"RecordWithHeadless", {"--headless", "s", "--record", "r.txt"},
+                "--record is only for a run in the window, not a --headless run"},
+        BadLine{"RecordEqualsWithHeadless", {"--record=r.txt", "--headless=s"},
+                "--record is only for a run in the window, not a --headless run"},
+        BadLine{"RecordWithoutValue", {"--record"}, "--record needs a FILE"},
+        BadLine{"RecordEqualsEmpty", {"--record="}, "--record needs a FILE"},
+        BadLine{"RecordEmpty", {"--record", ""}, "--record needs a FILE"},
+        BadLine{"RecordTwice", {"--record", "a", "--record=b"}, "--record given more than once"},
         BadLine{"AdapterUnknown", {"--adapter", "cga"}, "--adapter takes vga or ega, not 'cga'"},
         BadLine{"AdapterUpperCase", {"--adapter", "VGA"}, "--adapter takes vga or ega, not 'VGA'"},
         BadLine{"AdapterWithoutValue", {"--adapter"}, "--adapter needs a value"},
@@ -234,7 +252,8 @@ TEST(CommandLine, Texts) {
   EXPECT_NE(VersionText().find("\nLicense GPL-2.0-or-later"), std::string_view::npos);
   // The help names every option, the keys, the pointer and the pad, and where to read on.
   for (const char* word :
-       {"--adapter", "--headless", "--time", "--shots DIR", "-h, --help", "-V, --version",
+       {"--adapter", "--headless", "--time", "--shots DIR", "--record FILE", "-h, --help",
+       "-V, --version", "Alt+R", "Record button",
         "arrow keys", "Enter", " P ", "Q or Esc", "Y ", " N ", "Alt+Enter", "Alt+S",
         "PrintScreen", "click or tap on a square", "\"P\"ass or \"Q\"uit legend",
         "start-up prompt", "[Y or N] of the replay", "tap on the square under the cursor places",
@@ -244,6 +263,7 @@ TEST(CommandLine, Texts) {
   }
   EXPECT_TRUE(UsageText().starts_with("usage: taverin"));
   EXPECT_NE(UsageText().find("[--shots DIR]"), std::string_view::npos);
+  EXPECT_NE(UsageText().find("[--record FILE]"), std::string_view::npos);
   // Every line fits a terminal of 80 columns.
   const std::string help = HelpText();
   for (std::string_view text = help; !text.empty();) {

@@ -20,6 +20,7 @@ KeyMeaning DecideKey(const KeyEvent& event) {
   if (event.place == keyboard::kPrintScreenPlace || (alt && letter == 's')) {
     return KeyMeaning{Kind::kCommand, {}, LiveCommand::kScreenshot};
   }
+  if (alt && letter == 'r') return KeyMeaning{Kind::kCommand, {}, LiveCommand::kRecord};
   if (alt && event.place.scan == keyboard::kEnterPlace.scan) {
     return KeyMeaning{Kind::kCommand, {}, LiveCommand::kToggleFullscreen};
   }

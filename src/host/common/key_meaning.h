@@ -32,7 +32,7 @@ struct KeyEvent {
 };
 
 // What a live host does itself with an input; such inputs never reach the game.
-enum class LiveCommand { kNone, kToggleFullscreen, kScreenshot };
+enum class LiveCommand { kNone, kToggleFullscreen, kScreenshot, kRecord };
 
 struct KeyMeaning {
   enum class Kind {
@@ -47,7 +47,7 @@ struct KeyMeaning {
 };
 
 // The one decision. The host's commands come first: PrintScreen, and Alt+S, take a
-// screenshot and Alt+Enter toggles full screen. A command, and Ctrl with a letter, go by
+// screenshot, Alt+R starts or stops a recording and Alt+Enter toggles full screen. A command, and Ctrl with a letter, go by
 // the letter the layout types on the key, or by the key's place where the layout types
 // no character of ASCII there, as browsers take their shortcuts; the PC's Alt
 // combinations go by the key's place. AltGr is never Alt, and the Ctrl some systems report with it is

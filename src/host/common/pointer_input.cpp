@@ -96,6 +96,8 @@ std::optional<Moment> PointerInput::MouseHeldAt() const {
 }
 
 std::optional<PointerPress> PointerInput::Due(Moment now) {
+  // A question that lapsed changes nothing more: no sleep waits for it again.
+  if (asked_until_ && now >= *asked_until_) asked_until_.reset();
   PointerPress press;
   if (const auto at = TouchHeldAt(); at && now >= *at) {
     touch_->pressed = true;

@@ -44,7 +44,8 @@ class PointerInput {
   std::optional<PointerPress> Down(const PointerContact& contact, Moment now);
   std::optional<PointerPress> Up(std::int64_t id, PointerPress::Device device, Moment now);
   void Cancel(std::int64_t id, PointerPress::Device device);
-  // The press of a contact held long enough, when one is due by `now`.
+  // The press of a contact held long enough, when one is due by `now`; a question that
+  // lapsed by `now` is forgotten.
   std::optional<PointerPress> Due(Moment now);
 
   // The program asked to have the press handed over last confirmed: the next press

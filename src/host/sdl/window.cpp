@@ -25,6 +25,7 @@
 #include "host/common/live_loop.h"
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
+#include "host/common/recorder.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/window_notice.h"
 #include "host/sdl/window_pads.h"
@@ -88,8 +89,8 @@ struct WindowEnd {
 class WindowHost final : public LiveFrontEnd {
  public:
   // The window must outlive the host; `report` hears of every screenshot.
-  WindowHost(SDL_Window* window, shot::ScreenshotReport report)
-      : window_(window), report_(std::move(report)) {
+  WindowHost(SDL_Window* window, shot::ScreenshotReport report, const WindowRecording* recording)
+      : window_(window), report_(std::move(report)), recording_(recording) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
@@ -103,6 +104,18 @@ class WindowHost final : public LiveFrontEnd {
     }
   }
   Host& Loop() { return loop_; }
+
+  // Records the run from its start (--record).
+  void Record() {
+    if (recording_ == nullptr) return;
+    output_.emplace(recording_->file);
+    loop_.Record(*output_, ShellWord(recording_->name), recording_->adapter);
+  }
+  // Writes the end of the run into the recording.
+  void EndRecording() {
+    const std::string_view failed = loop_.StopRecording();
+    if (!failed.empty() && recording_->stopped) recording_->stopped(std::string(failed));
+  }
 
  private:
   bool TakeEvents() override {
@@ -185,7 +198,7 @@ class WindowHost final : public LiveFrontEnd {
     }
     // Once the window has been shown, its pads: read at their rate while one is
     // connected, and looked for when an input device came.
-    const Moment now = loop_.Now();
+    const Moment now = loop_.RealNow();
     pads_.Look(now, false);
     if (ReadPads(now)) return true;
     // Whether the sleep ends at the pads' next read, which has no other events to look at.
@@ -205,8 +218,8 @@ class WindowHost final : public LiveFrontEnd {
       // of the cursor, a read of the pads) has no events to look at.
       pollfd ready[2] = {{ConnectionNumber(x11_), POLLIN, 0}, {pads_.Watch(), POLLIN, 0}};
       const int count = poll(ready, pads_.Watch() >= 0 ? 2 : 1, timeout_ms);
-      if (count > 0 && ready[1].revents != 0) pads_.Look(loop_.Now(), true);
-      bool queued = ReadPads(loop_.Now());
+      if (count > 0 && ready[1].revents != 0) pads_.Look(loop_.RealNow(), true);
+      bool queued = ReadPads(loop_.RealNow());
       if (count < 0 || ready[0].revents != 0) queued = TakeEvents() || queued;
       return queued;
     }
@@ -214,7 +227,7 @@ class WindowHost final : public LiveFrontEnd {
     bool queued = false;
     const bool woken = SDL_WaitEventTimeout(&event, timeout_ms) != 0;
     if (woken) queued = Handle(event);
-    queued = ReadPads(loop_.Now()) || queued;
+    queued = ReadPads(loop_.RealNow()) || queued;
     if (!woken && for_pads) return queued;
     return TakeEvents() || queued;
   }
@@ -343,7 +356,7 @@ class WindowHost final : public LiveFrontEnd {
         return queued;
       }
       default:
-        if (event.type == pads_changed_ && pads_changed_ != 0) pads_.Look(loop_.Now(), true);
+        if (event.type == pads_changed_ && pads_changed_ != 0) pads_.Look(loop_.RealNow(), true);
         return false;
     }
   }
@@ -361,7 +374,12 @@ class WindowHost final : public LiveFrontEnd {
         ToggleFullscreen();
         break;
       case LiveCommand::kScreenshot:
-        TakeScreenshot();
+        loop_.Screenshot();
+        break;
+      case LiveCommand::kRecord:
+        // The window records a whole run, from its start: the command line says so.
+        Tell(recording_ != nullptr ? "recording to " + recording_->name
+                                   : "to record a game, start taverin --record FILE");
         break;
       case LiveCommand::kNone:
         break;
@@ -421,13 +439,15 @@ class WindowHost final : public LiveFrontEnd {
     if (fullscreen && std::exchange(maximise_after_fullscreen_, false)) SDL_MaximizeWindow(window_);
     loop_.OutputLost();
   }
-  void TakeScreenshot() {
-    if (loop_.Shown() == nullptr) return;
+  // The screenshot's file name, for a recording's shot.
+  std::string_view Screenshot() override {
+    if (loop_.Shown() == nullptr) return {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     // A screenshot that finds no memory is a screenshot not saved, and the game goes on.
-    notice_drawn_.reset();
+    screenshot_name_.clear();
+    std::string notice;
     try {
       const shot::ScreenshotResult result =
           shot::TakeScreenshot(*loop_.Shown(), shot::PictureFolders::FromEnvironment(), local);
@@ -435,13 +455,27 @@ class WindowHost final : public LiveFrontEnd {
       // The window tells of it too, for a player who started the game from a menu: in
       // its title, and on the output itself, which shows in full screen and on a desktop
       // without title bars too.
-      notice_ = shot::ScreenshotNotice(result);
+      notice = shot::ScreenshotNotice(result);
+      if (const auto* saved = std::get_if<shot::SavedScreenshot>(&result)) {
+        screenshot_name_ = saved->path.filename().string();
+      }
     } catch (const std::bad_alloc&) {
-      notice_ = "screenshot not saved: not enough memory";
+      notice = "screenshot not saved: not enough memory";
     }
+    Tell(notice);
+    return screenshot_name_;
+  }
+  // The title and the output tell of it for a while.
+  void Tell(const std::string& notice) {
+    notice_drawn_.reset();
+    notice_ = notice;
     ShowTitle();
     loop_.OutputLost();
-    loop_.WakeAt(loop_.Now() + kNoticeLength);
+    loop_.WakeAt(loop_.RealNow() + kNoticeLength);
+  }
+  void RecordingStopped(std::string_view reason) override {
+    Tell("recording stopped: " + std::string(reason));
+    if (recording_ != nullptr && recording_->stopped) recording_->stopped(std::string(reason));
   }
   int ExitStatusOnClose() const {
     return loop_.Shown() != nullptr ? loop_.Shown()->ExitStatusOnClose() : 0;
@@ -449,6 +483,8 @@ class WindowHost final : public LiveFrontEnd {
 
   SDL_Window* window_;
   shot::ScreenshotReport report_;
+  const WindowRecording* recording_;  // none without --record
+  std::optional<FileRecordingOutput> output_;
   LiveLoop loop_{*this};
   // On X11 the window sleeps on its X connection itself and takes the events with
   // SDL_PollEvent: SDL_WaitEventTimeout answers every event by sending the window a
@@ -469,6 +505,7 @@ class WindowHost final : public LiveFrontEnd {
   // The last screenshot's notice while the window tells of it, and its layout as drawn
   // last on the output.
   std::string notice_;
+  std::string screenshot_name_;  // the file of the last screenshot, for a recording
   std::optional<NoticeLayout> notice_drawn_;
   bool asking_ = false;  // whether a pointer press awaits its confirmation
   bool maximise_after_fullscreen_ = false;  // on Wayland: see ToggleFullscreen
@@ -630,7 +667,8 @@ void ChooseSurfacePath(std::string_view driver) {
 
 }  // namespace
 
-WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report) {
+WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report,
+                        const WindowRecording* recording) {
 #ifdef M_MMAP_THRESHOLD
   // The frame buffers are megabytes each and change with the window's size and the
   // screen mode: mapped apart from the heap, they go back to the system when freed.
@@ -701,12 +739,16 @@ WindowOutcome RunWindow(const Runner& run, const shot::ScreenshotReport& report)
   }
   SDL_StartTextInput();
 
-  WindowHost host(session.window, report);
+  WindowHost host(session.window, report, recording);
+  host.Record();
+  WindowOutcome outcome;
   try {
-    return run(host.Loop());
+    outcome = run(host.Loop());
   } catch (const WindowEnd& end) {
-    return end.outcome;
+    outcome = end.outcome;
   }
+  host.EndRecording();
+  return outcome;
 }
 
 }  // namespace taverin::host::sdl

@@ -8,10 +8,11 @@
 // libraries excluded), so the program could not catch them as its own.
 extern "C" __attribute__((visibility("default"))) void taverin_window_run(
     const taverin::host::Runner* run, const taverin::host::shot::ScreenshotReport* report,
+    const taverin::host::sdl::WindowRecording* recording,
     taverin::host::sdl::WindowOutcome* outcome) {
   using taverin::host::sdl::WindowError;
   try {
-    *outcome = taverin::host::sdl::RunWindow(*run, *report);
+    *outcome = taverin::host::sdl::RunWindow(*run, *report, recording);
   } catch (const taverin::host::ProgramEnd& end) {
     *outcome = end.status;
   } catch (const std::bad_alloc&) {

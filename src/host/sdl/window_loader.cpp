@@ -22,7 +22,8 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report) {
+WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report,
+                         const WindowRecording* recording) {
   std::string reasons;
   for (const auto& candidate : ModuleCandidates()) {
     // RTLD_NOW: a module that does not fit this program fails here, not in mid-game.
@@ -40,7 +41,7 @@ WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report
     }
     // The module stays loaded to the end: SDL may leave handlers for the exit.
     WindowOutcome outcome;
-    entry(&run, &report, &outcome);
+    entry(&run, &report, recording, &outcome);
     return outcome;
   }
   return WindowError{"cannot open a window: " + reasons};

@@ -36,9 +36,11 @@
       if (page.wake) page.wake();
     },
     // What the program queues while it decides a key, a screenshot only where the page
-    // can make one. The program is woken once the call that decides has returned.
+    // can make one, Alt+R as the Record button. The program is woken once the call that
+    // decides has returned.
     queue: function (kind, a, b) {
-      if (kind !== N.event.screenshot || canScreenshot) page.events.push([kind, a, b]);
+      if (kind === N.event.record) record();
+      else if (kind !== N.event.screenshot || canScreenshot) page.events.push([kind, a, b]);
     },
     toggleFullscreen: toggleFullscreen,
     // A press of the "Q"uit legend awaits its confirmation, or no longer does.
@@ -47,21 +49,31 @@
       shown.textContent = asking ? 'Quit: again' : '';
       shown.hidden = !asking;
     },
-    download: function (bytes) {
-      page.lastShot = bytes;
+    // A file the program made, under the name it gave: a screenshot, a recording.
+    download: function (bytes, name, type) {
+      page.last = { bytes: bytes, name: name };
+      if (!type) page.lastShot = bytes;
       var link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes], { type: 'image/png' }));
-      link.download = shotName(new Date());
+      link.href = URL.createObjectURL(new Blob([bytes], { type: type || 'image/png' }));
+      link.download = name;
       link.click();
       setTimeout(function () { URL.revokeObjectURL(link.href); }, 10000);
     },
+    // Whether a recording is made: 0 not, 1 now, 2 from the next start (the display
+    // prompt of the next game after this run ends).
+    recordNext: false,
+    script: '',  // of the recording being made
+    recording: function (state) {
+      page.recordNext = state === 2;
+      recordButton.textContent = ['Record', 'Stop recording', 'Record from the next start'][state];
+      recordButton.setAttribute('aria-pressed', String(state > 0));
+    },
+    recorded: function (name) {
+      page.lastScript = page.script;
+      page.script = '';
+      page.download(page.lastScript, name, 'text/plain');
+    },
   };
-
-  function two(n) { return (n < 10 ? '0' : '') + n; }
-  function shotName(d) {
-    return 'taverin-' + d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) +
-      '-' + two(d.getHours()) + '-' + two(d.getMinutes()) + '-' + two(d.getSeconds()) + '.png';
-  }
 
   // The notice over the page: the program's end, or what failed; `action` is its button's.
   function showNotice(text, detail, label, action) {
@@ -293,6 +305,14 @@
   document.getElementById('help-close').addEventListener('click', function () { showHelp(false); });
 
   document.getElementById('fullscreen').addEventListener('click', toggleFullscreen);
+  // A recording is the program's, while it runs; armed for the next start, or not, when
+  // it does not, or until it does.
+  var recordButton = document.getElementById('record');
+  function record() {
+    if (page.running && !page.recordNext) page.push(N.event.record);
+    else page.recording(page.recordNext ? 0 : 2);
+  }
+  recordButton.addEventListener('click', record);
   // A screenshot is compressed by the browser's own deflate, which older browsers lack.
   var canScreenshot = typeof CompressionStream === 'function';
   var screenshotButton = document.getElementById('screenshot');
@@ -313,7 +333,8 @@
     page.events.length = 0;
     page.running = true;
     page.status = null;
-    Module.ccall('taverin_run', 'number', [], [], { async: true }).then(function (status) {
+    var fromStart = page.recordNext ? 1 : 0;
+    Module.ccall('taverin_run', 'number', ['number'], [fromStart], { async: true }).then(function (status) {
       page.running = false;
       page.status = status;
       page.asking(false);

@@ -35,9 +35,16 @@ void taverin_page_present(const std::uint8_t* rgba, int left, int top, int width
 // The program's words for what the screen shows (`size` bytes, short sentences one a
 // line; none when what was said last no longer stands), for the page to read out.
 void taverin_page_say(const char* text, int size);
-// Offers a screenshot as a download: `indices` holds `width` by `height` colour
-// indices, row by row, `colours` the palette's `count` colours as 0xRRGGBB words. The
-// page writes it as a compressed 8-bit paletted PNG.
+// Offers a screenshot as a download named `name`: `indices` holds `width` by `height`
+// colour indices, row by row, `colours` the palette's `count` colours as 0xRRGGBB words.
+// The page writes it as a compressed 8-bit paletted PNG.
 void taverin_page_screenshot(const std::uint8_t* indices, int width, int height,
-                             const std::uint32_t* colours, int count);
+                             const std::uint32_t* colours, int count, const char* name);
+// Whether a recording is made: 0 not, 1 now, 2 from the program's next start (the page
+// keeps that, and says so to taverin_run).
+void taverin_page_recording(int state);
+// The next `size` bytes of a recording's script.
+void taverin_page_record(const char* text, int size);
+// Offers the recording's script as a download named `name`.
+void taverin_page_recorded(const char* name);
 }

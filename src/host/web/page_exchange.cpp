@@ -41,6 +41,7 @@ constexpr Json kNumbers = Json{}
     .Event("pointerDown", PageEvent::kPointerDown).Text(",")
     .Event("pointerUp", PageEvent::kPointerUp).Text(",")
     .Event("pointerCancel", PageEvent::kPointerCancel).Text(",")
+    .Event("record", PageEvent::kRecord).Text(",")
     .Event("padButton", PageEvent::kPadButton).Text(",")
     .Event("padStick", PageEvent::kPadStick).Text(",")
     .Event("padGone", PageEvent::kPadGone)

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <array>
+#include <ctime>
+#include <string>
 
 #include "host/common/key_meaning.h"
 #include "host/common/presentation.h"
+#include "host/common/recorder.h"
 #include "host/common/screenshot_picture.h"
 #include "host/common/shown_picture.h"
 #include "host/web/page_calls.h"
@@ -20,6 +23,25 @@ namespace {
 
 PointerPress::Device DeviceOf(double finger) {
   return finger != 0 ? PointerPress::Device::kTouch : PointerPress::Device::kMouse;
+}
+
+// "taverin-2024-05-01-13-45-07" and `ending`, the local time now, as the window names a
+// screenshot; the stamp's length.
+std::size_t Stamp(std::array<char, 40>& name, std::string_view ending) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  ScriptLine stamp;
+  stamp << "taverin";
+  for (const int field : {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                          local.tm_min, local.tm_sec}) {
+    stamp << '-';
+    stamp.Number(field, 2);
+  }
+  const std::size_t length = stamp.Text().size();
+  stamp << ending << '\0';
+  std::copy_n(stamp.Text().data(), std::min(stamp.Text().size(), name.size()), name.data());
+  return length;
 }
 
 }  // namespace
@@ -67,15 +89,16 @@ bool PageFrontEnd::TakeEvents() {
       case PageEvent::kRedraw:
         loop_.OutputLost();
         break;
-      case PageEvent::kScreenshot: {
-        // The window's screenshot of the same moment; the page compresses it.
-        const Display& display = *loop_.Shown();
-        const std::vector<std::uint8_t> picture = ScreenshotPicture(display);
-        const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
-        taverin_page_screenshot(picture.data(), kScreenshotWidth, kScreenshotHeight,
-                                colours.data(), static_cast<int>(display.Palette().size()));
+      case PageEvent::kScreenshot:
+        loop_.Screenshot();
         break;
-      }
+      case PageEvent::kRecord:
+        if (loop_.Recording()) {
+          EndRecording();
+        } else {
+          Record();
+        }
+        break;
     }
   }
 }
@@ -90,6 +113,46 @@ bool PageFrontEnd::Sleep(std::optional<Moment> length) {
 }
 
 void PageFrontEnd::Asking(bool asking) { taverin_page_asking(asking ? 1 : 0); }
+
+std::string_view PageFrontEnd::Screenshot() {
+  // Names of the same second are told apart as the window's are: "-2", "-3" after.
+  Name stamp{};
+  const std::size_t length = Stamp(stamp, {});
+  stamped_ = stamp == last_stamp_ ? stamped_ + 1 : 1;
+  last_stamp_ = stamp;
+  ScriptLine& name = screenshot_name_;
+  name.Clear();
+  name << std::string_view(stamp.data(), length);
+  if (stamped_ > 1) {
+    name << '-';
+    name.Number(stamped_);
+  }
+  name << ".png" << '\0';
+  const Display& display = *loop_.Shown();
+  const std::vector<std::uint8_t> picture = ScreenshotPicture(display);
+  const std::array<std::uint32_t, 256> colours = RgbWordsOf(display.Palette());
+  taverin_page_screenshot(picture.data(), kScreenshotWidth, kScreenshotHeight, colours.data(),
+                          static_cast<int>(display.Palette().size()), name.Text().data());
+  return name.Text().substr(0, name.Text().size() - 1);
+}
+
+bool PageFrontEnd::Recording::Append(std::string_view text) {
+  taverin_page_record(text.data(), static_cast<int>(text.size()));
+  return true;
+}
+
+void PageFrontEnd::Record() {
+  const std::size_t length = Stamp(recording_name_, ".txt") + 4;
+  taverin_page_recording(
+      loop_.Record(recording_, std::string_view(recording_name_.data(), length), "vga") ? 1 : 2);
+}
+
+void PageFrontEnd::EndRecording() {
+  if (!loop_.Recording()) return;
+  loop_.StopRecording();
+  taverin_page_recorded(recording_name_.data());
+  taverin_page_recording(0);
+}
 
 std::optional<Presentation> PageFrontEnd::Show(const ShownFrame& frame) {
   const ShownPicture& shown = frame.picture;
@@ -134,14 +197,17 @@ bool PageFrontEnd::Listen(Narrator& narrator) {
 
 void PageFrontEnd::Say() {
   if (narrator_ == nullptr) return;
-  const Narrator::Words words = narrator_->Tell(loop_.Now());
+  const Narrator::Words words = narrator_->Tell(loop_.RealNow());
   if (words.said) taverin_page_say(words.said->data(), static_cast<int>(words.said->size()));
   if (words.again) loop_.WakeAt(*words.again);
 }
 
-int RunPage(const Runner& run) {
+int RunPage(const Runner& run, bool record) {
   PageFrontEnd page;
-  return run(page.Loop());
+  if (record) page.Record();
+  const int status = run(page.Loop());
+  page.EndRecording();
+  return status;
 }
 
 }  // namespace taverin::host::web
@@ -189,6 +255,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int taverin_decide_key(int shift, int ctrl, int 
       if (meaning.command == LiveCommand::kToggleFullscreen) taverin_page_toggle_fullscreen();
       if (meaning.command == LiveCommand::kScreenshot) {
         taverin_page_queue(static_cast<int>(web::PageEvent::kScreenshot), 0, 0);
+      }
+      if (meaning.command == LiveCommand::kRecord) {
+        taverin_page_queue(static_cast<int>(web::PageEvent::kRecord), 0, 0);
       }
       return 1;
     case KeyMeaning::Kind::kNothing:

@@ -2,6 +2,18 @@
 // (page.js) keeps its state in Module.page: the event queue, the canvases, the sleeper's
 // wake-up.
 mergeInto(LibraryManager.library, {
+  taverin_page_recording: function (state) {
+    Module.page.recording(state);
+  },
+
+  taverin_page_record: function (text, size) {
+    Module.page.script += UTF8ToString(text, size);
+  },
+
+  taverin_page_recorded: function (name) {
+    Module.page.recorded(UTF8ToString(name));
+  },
+
   taverin_page_take_event: function (values) {
     var event = Module.page.events.shift();
     if (!event) return 0;
@@ -126,7 +138,8 @@ mergeInto(LibraryManager.library, {
   // An 8-bit paletted PNG with no ancillary chunks, as the window writes it: the rows,
   // each of filter type 0, compressed by the browser's deflate.
   taverin_page_screenshot__deps: ['$pngChunk'],
-  taverin_page_screenshot: function (indices, width, height, colours, count) {
+  taverin_page_screenshot: function (indices, width, height, colours, count, name) {
+    name = UTF8ToString(name);
     var rows = new Uint8Array((width + 1) * height);
     for (var row = 0; row < height; ++row) {
       rows.set(HEAPU8.subarray(indices + row * width, indices + (row + 1) * width),
@@ -149,7 +162,7 @@ mergeInto(LibraryManager.library, {
         pngChunk('IDAT', new Uint8Array(compressed)), pngChunk('IEND', new Uint8Array(0))];
       var png = new Uint8Array(parts.reduce(function (n, part) { return n + part.length; }, 0));
       parts.reduce(function (at, part) { png.set(part, at); return at + part.length; }, 0);
-      Module.page.download(png);
+      Module.page.download(png, name);
     }).catch(function (error) {
       console.warn('The screenshot could not be compressed: ' + error);
     });

@@ -30,7 +30,17 @@ std::string Said(const KeyMeaning& meaning) {
     case KeyMeaning::Kind::kPress:
       return Show(meaning.press);
     case KeyMeaning::Kind::kCommand:
-      return meaning.command == LiveCommand::kScreenshot ? "screenshot" : "full screen";
+      switch (meaning.command) {
+        case LiveCommand::kScreenshot:
+          return "screenshot";
+        case LiveCommand::kRecord:
+          return "record";
+        case LiveCommand::kToggleFullscreen:
+          return "full screen";
+        case LiveCommand::kNone:
+          break;
+      }
+      return "no command";
   }
   return "?";
 }
@@ -127,6 +137,12 @@ const Case kCases[] = {
     {"Dvorak, Alt at the place of ; (types s) takes a screenshot", kSemicolon, 's', kAlt,
      "screenshot"},
     {"Cyrillic, Alt at the place of S takes a screenshot", kS, 0, kAlt, "screenshot"},
+    {"Alt+R", PlaceOfCharacter('r'), 'r', kAlt, "record"},
+    {"Alt+R with Shift", PlaceOfCharacter('r'), 'r', {.shift = true, .alt = true}, "record"},
+    {"Dvorak, Alt at the place of O (types r) records", PlaceOfCharacter('o'), 'r', kAlt,
+     "record"},
+    {"Cyrillic, Alt at the place of R records", PlaceOfCharacter('r'), 0, kAlt, "record"},
+    {"AltGr+R types what the layout types", PlaceOfCharacter('r'), 'r', kAltGr, "text"},
     // AltGr is never Alt.
     {"AltGr+S types what the layout types", kS, 's', kAltGr, "text"},
     {"AltGr+Q (an @ on many layouts)", PlaceOfCharacter('q'), 'q', kAltGr, "text"},

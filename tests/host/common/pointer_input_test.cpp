@@ -102,9 +102,13 @@ TEST(PointerInput, APressAskedForIsConfirmedByTheNextWithinItsTime) {
             "160,100 touch 1.25x1.50 confirmed");
   EXPECT_FALSE(input.Asking(kAgainWithin + 5 * kMs));
   EXPECT_EQ(Shown(input.Down(At(500, 300), kAgainWithin + 10 * kMs)), "160,100 mouse 1.25x1.50");
-  // Once the time has passed, the next press is a first one again.
+  // Once the time has passed, the next press is a first one again, and nothing is left
+  // to change (a sleep that waited for the lapse again would not sleep at all).
+  input.Up(0, kMouse, kAgainWithin + 15 * kMs);
   input.Asked(kAgainWithin + 20 * kMs);
   EXPECT_FALSE(input.Asking(2 * kAgainWithin + 20 * kMs));
+  EXPECT_EQ(Shown(input.Due(2 * kAgainWithin + 20 * kMs)), "none");
+  EXPECT_EQ(input.NextChange(), std::nullopt);
   EXPECT_EQ(Shown(input.Down(At(500, 300), 2 * kAgainWithin + 20 * kMs)),
             "160,100 mouse 1.25x1.50");
 }

@@ -39,7 +39,7 @@ class WindowModule {
       const host::Runner& program,
       const host::shot::ScreenshotReport& report = [](const host::shot::ScreenshotResult&) {}) {
     host::sdl::WindowOutcome outcome;
-    entry_(&program, &report, &outcome);
+    entry_(&program, &report, nullptr, &outcome);
     return outcome;
   }
 

@@ -570,7 +570,7 @@ TEST(WindowPadOnWayland, ItsPressesComeAndWithoutAPadTheWindowSleepsUntilAnEvent
   };
   const host::shot::ScreenshotReport report = [](const host::shot::ScreenshotResult&) {};
   host::sdl::WindowOutcome outcome;
-  entry(&program, &report, &outcome);
+  entry(&program, &report, nullptr, &outcome);
   player.join();
   ASSERT_TRUE(std::holds_alternative<int>(outcome))
       << std::get<host::sdl::WindowError>(outcome).reason;

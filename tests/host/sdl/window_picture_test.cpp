@@ -18,10 +18,9 @@
 #include "game/startup.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
-#include "host/common/picture_changes.h"
-#include "host/sdl/window_painter.h"
 #include "screen/screen.h"
 #include "support/child.h"
+#include "painted_picture.h"
 #include "support/files.h"
 #include "x_session.h"
 
@@ -31,31 +30,14 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using host::sdl::OutputPixels;
-using host::sdl::WindowPainter;
 
 // The window's size at the start, which the test keeps.
 constexpr int kWidth = 960;
 constexpr int kHeight = 720;
 
-// A picture of the window: 8-bit red, green and blue, row by row, as XSession reads it.
-using Rgb = std::vector<unsigned char>;
-
-// What the painter paints for `display` with the text cursor on or off, as RGB.
+// What the painter paints for `display` at the window's size, as the X server is read.
 Rgb Painted(const host::Display& display, bool cursor_on) {
-  std::vector<std::uint32_t> words(static_cast<std::size_t>(kWidth) * kHeight);
-  host::PictureChanges changes;
-  WindowPainter painter;
-  painter.Paint(changes.Next(display, cursor_on),
-                OutputPixels{words.data(), kWidth, kWidth, kHeight}, true);
-  Rgb rgb;
-  rgb.reserve(words.size() * 3);
-  for (const std::uint32_t word : words) {
-    rgb.push_back(static_cast<unsigned char>(word >> 16));
-    rgb.push_back(static_cast<unsigned char>(word >> 8));
-    rgb.push_back(static_cast<unsigned char>(word));
-  }
-  return rgb;
+  return taverin::testing::Painted(display, cursor_on, kWidth, kHeight);
 }
 
 // The headless host on a script, painting the screen in both phases of the text

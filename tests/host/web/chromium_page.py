@@ -188,6 +188,14 @@ def headless_shot(taverin, keys):
         shutil.rmtree(folder)
 
 
+def screenshot_picture(shot):
+    """The picture of a screenshot of a PNG shot's screen: 1600 by 1200, picture pixel
+    (X * W / 1600, Y * 200 / 1200) at output pixel (X, Y)."""
+    width, height, palette, indices = read_png(shot)
+    rows = [bytes(indices[y * width + x * width // 1600] for x in range(1600)) for y in range(height)]
+    return 1600, 1200, palette, b''.join(rows[y * height // 1200] for y in range(1200))
+
+
 def wait_until(driver, expression, seconds=10):
     """The first true value of the page's `expression`, asked again until `seconds` have
     passed; None if it stayed false."""
@@ -243,8 +251,13 @@ class PageDriving:
         return width, base64.b64decode(data)
 
     def assert_shows_headless(self, tokens):
-        width, height, palette, indices = read_png(headless_shot(self.TAVERIN, tokens))
-        shown_width, shown = self.source_picture()
+        self.assert_shows(headless_shot(self.TAVERIN, tokens))
+
+    def assert_shows(self, shot, shown_picture=None):
+        """The page's picture (now, or `shown_picture` as source_picture read it) is the
+        PNG shot's."""
+        width, height, palette, indices = read_png(shot)
+        shown_width, shown = shown_picture or self.source_picture()
         self.assertEqual((shown_width, len(shown)), (width, width * height * 3))
         expected = b''.join(bytes(palette[i]) for i in indices)
         mismatched = [i for i in range(width * height) if shown[i * 3:i * 3 + 3] != expected[i * 3:i * 3 + 3]]

@@ -25,6 +25,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 from chromium_page import (PASS_LEGEND, REPLAY_N, TWO_PLAYERS, VGA_CHOICE, QuietHandler,
+                           screenshot_picture,
                            SharedChromium, headless_shot, read_png, square_pixel, url_of,
                            walk_tokens, whole_game)
 
@@ -47,14 +48,6 @@ def chunks(png):
         types.append(kind.decode())
         at += 12 + length
     return types
-
-
-def screenshot_picture(shot):
-    """The picture of a screenshot of a PNG shot's screen: 1600 by 1200, picture pixel
-    (X * W / 1600, Y * 200 / 1200) at output pixel (X, Y)."""
-    width, height, palette, indices = read_png(shot)
-    rows = [bytes(indices[y * width + x * width // 1600] for x in range(1600)) for y in range(height)]
-    return 1600, 1200, palette, b''.join(rows[y * height // 1200] for y in range(1200))
 
 
 def window_screenshot(shot):

@@ -163,7 +163,7 @@ TEST(PageKeys, TheStandardPadsButtonsAreTheirPlaces) {
   }
   EXPECT_EQ(StandardPadButton(-1), std::nullopt);
   const std::string numbers(PageNumbers());
-  EXPECT_NE(numbers.find("\"padButton\":7,\"padStick\":8,\"padGone\":9"), std::string::npos);
+  EXPECT_NE(numbers.find("\"padButton\":8,\"padStick\":9,\"padGone\":10"), std::string::npos);
 }
 
 }  // namespace
