@@ -24,6 +24,7 @@
 #include "game/startup.h"
 #include "host/sdl/window_loader.h"
 #include "screen/screen.h"
+#include "support/virtual_pad.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ double CpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long SleepsOf(pid_t task) {
-  std::ifstream status("/proc/self/task/" + std::to_string(task) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    long count = 0;
-    if (fields >> name >> count && name == "voluntary_ctxt_switches:") return count;
-  }
-  return 0;
 }
 
 // The window's host, with the two start-up prompts answered (VGA, two players) as the
@@ -77,19 +66,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: pad_probe [--no-pad] MODULE\n");
     return 2;
   }
+  taverin::testing::VirtualPad pad_attached;
   if (pad) {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
       std::fprintf(stderr, "pad_probe: %s\n", SDL_GetError());
       return 1;
     }
-    SDL_VirtualJoystickDesc desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "pad_probe's pad";
-    if (SDL_JoystickAttachVirtualEx(&desc) < 0) {
+    if (!pad_attached.Attach()) {
       std::fprintf(stderr, "pad_probe: %s\n", SDL_GetError());
       return 1;
     }
@@ -109,13 +92,13 @@ int main(int argc, char** argv) {
   std::thread measure([pad, game] {
     std::this_thread::sleep_for(3s);  // the window shown, the game in its play loop
     const double cpu = CpuSeconds();
-    const long sleeps = SleepsOf(game);
+    const long sleeps = taverin::testing::SleepsOfThread(game);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(10s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("CPU in play %s: %.3f%% of one core over %.0f s, %ld sleeps of the window's thread\n",
                 pad ? "with a pad connected" : "without a pad", 100 * (CpuSeconds() - cpu) / seconds,
-                seconds, SleepsOf(game) - sleeps);
+                seconds, taverin::testing::SleepsOfThread(game) - sleeps);
     std::fflush(stdout);
     std::_Exit(0);
   });

@@ -39,6 +39,7 @@
 #include "support/key_press_text.h"
 #include "support/screen_text.h"
 #include "support/test_display.h"
+#include "support/virtual_pad.h"
 #include "window_module.h"
 
 // Xlib's name of its key event, which the host interface's key press is named too.
@@ -182,55 +183,6 @@ void ExpectTheHeadlessScreens(StillClock& window) {
     }
   }
 }
-
-// Sleeps of the thread `task` of this process so far.
-long SleepsOfThread(pid_t task) {
-  std::ifstream status("/proc/self/task/" + std::to_string(task) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    std::istringstream fields(line);
-    std::string name;
-    long count = 0;
-    if (fields >> name >> count && name == "voluntary_ctxt_switches:") return count;
-  }
-  return 0;
-}
-
-// SDL's virtual pad, with every button and axis of SDL's game controllers.
-class VirtualPad {
- public:
-  // SDL's joysticks must have been started.
-  bool Attach() {
-    SDL_VirtualJoystickDesc desc;
-    std::memset(&desc, 0, sizeof desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "the test's pad";
-    index_ = SDL_JoystickAttachVirtualEx(&desc);
-    if (index_ < 0) return false;
-    joystick_ = SDL_JoystickOpen(index_);
-    return joystick_ != nullptr;
-  }
-  void Detach() {
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-    SDL_JoystickDetachVirtual(index_);
-  }
-  // Holds `button` down or lets it go; the window reads it within a frame.
-  void Set(SDL_GameControllerButton button, bool down) {
-    SDL_JoystickSetVirtualButton(joystick_, button, down ? 1 : 0);
-  }
-  void Stick(float x, float y) {
-    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * 32767));
-    SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y * 32767));
-  }
-
- private:
-  int index_ = -1;
-  SDL_Joystick* joystick_ = nullptr;
-};
 
 // Long enough for the window to read a change of the pad: a few of its reads.
 constexpr auto kRead = 80ms;
