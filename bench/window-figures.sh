@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints the window's performance figures: start to mapped window, CPU while waiting for
-# a key, key press to damage, resident memory. Runs the real taverin under an Xvfb of
+# a key, key press to damage, resident memory, and the CPU in play with a gamepad
+# connected beside the same without one. Runs the real taverin under an Xvfb of
 # its own (no desktop needed) and measures it from outside with window_probe; with
 # --wayland, as a Wayland client of weston (its X11 backend, pixman) nested in that Xvfb,
 # where the damage is of weston's output.
@@ -37,9 +38,18 @@ server=$!
 trap 'kill ${compositor:-} "$server" 2>/dev/null; rm -rf "$runtime"' EXIT
 read -r -t 10 number <"$fifo" || { echo "window-figures: Xvfb did not start" >&2; exit 1; }
 sdl="SDL $(pkg-config --modversion sdl2 2>/dev/null || echo '?')"
+# The CPU in play with a gamepad connected, beside the same without one: the window's
+# module run by pad_probe, with SDL's virtual pad (skipped for another build's taverin).
+module=$(dirname "$taverin")/taverin-window.so
+pads() {
+  [ -x "$build/bench/pad_probe" ] && [ -f "$module" ] || return 0
+  env "$@" "$build/bench/pad_probe" --no-pad "$module"
+  env "$@" "$build/bench/pad_probe" "$module"
+}
 if [ "$wayland" = no ]; then
   echo "taverin window figures ($(nproc) cores, Xvfb :$number, $sdl)"
   DISPLAY=:$number "$probe" "$taverin" "$@"
+  pads DISPLAY=:$number "$@"
   exit
 fi
 DISPLAY=:$number XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman \
@@ -51,3 +61,4 @@ kill -0 "$compositor" || { cat "$runtime/weston.log" >&2; exit 1; }
 echo "taverin window figures on Wayland ($(nproc) cores, weston $(weston --version | cut -d' ' -f2) in Xvfb :$number, $sdl)"
 env DISPLAY=:$number XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=taverin-figures "$@" \
   "$probe" --in-compositor "$taverin" "Weston Compositor - screen0"
+pads -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=taverin-figures "$@"

@@ -249,6 +249,12 @@ std::string HelpText(const Documents& documents) {
       "tap on the square under the cursor places the disc. Quit asks again: a second\n"
       "click or tap on it within three seconds, or holding it, ends the program.\n"
       "\n"
+      "Gamepad (in the window and the page, buttons by their place): the D-pad or the\n"
+      "left stick move the cursor, held they repeat after 0.4 s every 0.1 s; south\n"
+      "presses Enter, west P, the left and right shoulders 1 and 2, north or start Y;\n"
+      "east (N) and back (Esc) ask first, as Quit does: a second press within three\n"
+      "seconds, or holding it, presses them.\n"
+      "\n"
       "A script presses keys and writes shots beneath the shots folder; it cannot\n"
       "write anywhere else, read files or run anything.\n"
       "\n";

@@ -250,14 +250,15 @@ TEST(CommandLine, Texts) {
                                         "\n"))
       << VersionText();
   EXPECT_NE(VersionText().find("\nLicense GPL-2.0-or-later"), std::string_view::npos);
-  // The help names every option, the keys and the pointer, and where to read on.
+  // The help names every option, the keys, the pointer and the pad, and where to read on.
   for (const char* word :
        {"--adapter", "--headless", "--time", "--shots DIR", "--record FILE", "-h, --help",
        "-V, --version", "Alt+R", "Record button",
         "arrow keys", "Enter", " P ", "Q or Esc", "Y ", " N ", "Alt+Enter", "Alt+S",
         "PrintScreen", "click or tap on a square", "\"P\"ass or \"Q\"uit legend",
         "start-up prompt", "[Y or N] of the replay", "tap on the square under the cursor places",
-        "Quit asks again", "man taverin", "share/doc/taverin"}) {
+        "Quit asks again", "Gamepad", "D-pad", "south", "back (Esc) ask first", "man taverin",
+        "share/doc/taverin"}) {
     EXPECT_NE(HelpText().find(word), std::string_view::npos) << word;
   }
   EXPECT_TRUE(UsageText().starts_with("usage: taverin"));

@@ -304,6 +304,36 @@ void LiveLoop::PointerCancel(std::int64_t id, PointerPress::Device device) {
   pointer_.Cancel(id, device);
 }
 
+bool LiveLoop::Pad(std::int64_t pad, PadButton button, bool down) {
+  const Moment now = RealNow();
+  return HandPad(pads_.Button(pad, button, down, now, pointer_.Asking(now)), now);
+}
+
+bool LiveLoop::PadStick(std::int64_t pad, float x, float y) {
+  const Moment now = RealNow();
+  return HandPad(pads_.Stick(pad, x, y, now), now);
+}
+
+bool LiveLoop::HandPad(const PadOutcome& outcome, Moment now) {
+  switch (outcome.kind) {
+    case PadOutcome::Kind::kNothing:
+      return false;
+    case PadOutcome::Kind::kAsk:
+      pointer_.Ask(now);
+      ShowAsking(now);
+      return false;
+    case PadOutcome::Kind::kPress:
+    case PadOutcome::Kind::kConfirmed:
+      pointer_.Answered();
+      ShowAsking(now);
+      break;
+    case PadOutcome::Kind::kRepeat:
+      break;
+  }
+  // Taken as the keyboard's keys are, and recorded alike.
+  return keys_ != nullptr && Take(Input{Input::Kind::kKey, 0, outcome.key, {}});
+}
+
 void LiveLoop::AskAgain() {
   const Moment now = RealNow();
   pointer_.Asked(now);
@@ -320,8 +350,10 @@ bool LiveLoop::Sleep(std::optional<Moment> until) {
     wake_.reset();
     front_end_.Woken();
   }
-  // A press held long enough is due, and a question may have lapsed.
+  // A press held long enough is due, and a question may have lapsed; so may a pad's
+  // repeat or hold.
   if (Hand(pointer_.Due(now), now)) return true;
+  if (HandPad(pads_.Due(now), now)) return true;
   const bool blinks = CursorBlinks();
   if (display_ != nullptr) {
     const ShownFrame frame = changes_.Next(*display_, blinks && CursorOnAfter(now - start_));
@@ -336,6 +368,7 @@ bool LiveLoop::Sleep(std::optional<Moment> until) {
   if (blinks) sooner(start_ + NextBlinkAfter(now - start_));
   if (wake_) sooner(*wake_);
   if (const std::optional<Moment> change = pointer_.NextChange()) sooner(*change);
+  if (const std::optional<Moment> change = pads_.NextChange()) sooner(*change);
   if (!wake) return front_end_.Sleep(std::nullopt);
   return front_end_.Sleep(std::max<Moment>(*wake - now, 0));
 }

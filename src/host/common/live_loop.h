@@ -1,8 +1,8 @@
 // The loop of a host on the real clock, which the window and the page each own: the
 // clock, the blinking text cursor, the picture shown when it changed, the pointer's
-// presses on it, sleeps that last until something falls due, and the recording of what
-// is played. It drives a front end that takes the events, shows the pictures and
-// sleeps its own way.
+// presses on it, a gamepad's presses, sleeps that last until something falls due, and
+// the recording of what is played. It drives a front end that takes the events, shows
+// the pictures and sleeps its own way.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "host/common/day_clock.h"
+#include "host/common/pad_meaning.h"
 #include "host/common/picture_changes.h"
 #include "host/common/pointer_input.h"
 #include "host/common/presentation.h"
@@ -95,6 +96,13 @@ class LiveLoop final : public Host {
   // while recording, at the moment the script can write its shot at.
   void Screenshot();
 
+  // The pads as the front end reads them (see PadInput): a button of pad `pad` went
+  // down or up, its left stick moved, the pad is gone. Each is true when it queued a
+  // key, which reaches the keys as the keyboard's do.
+  bool Pad(std::int64_t pad, PadButton button, bool down);
+  bool PadStick(std::int64_t pad, float x, float y);
+  void PadGone(std::int64_t pad) { pads_.Gone(pad); }
+
   // The output lost what it showed: the next sleep shows all of the picture first.
   void OutputLost() { changes_.Lose(); }
   // Whether the picture is to be shown again before the next sleep.
@@ -161,6 +169,9 @@ class LiveLoop final : public Host {
   bool Hand(const std::optional<PointerPress>& press, Moment now);
   // Tells the front end when the pointer's asking changed by `now`.
   void ShowAsking(Moment now);
+  // Carries out what a pad's change does at `now`; true when it queued a key. A pad's
+  // question is the pointer's: one shows, and a press of either answers it.
+  bool HandPad(const PadOutcome& outcome, Moment now);
 
   LiveFrontEnd& front_end_;
   const RealClock* real_clock_;
@@ -172,6 +183,7 @@ class LiveLoop final : public Host {
   PictureChanges changes_;
   std::optional<Moment> wake_;
   PointerInput pointer_;
+  PadInput pads_;
   bool asking_ = false;  // as the front end was told last
   // Whether a run replayed from its start would come to where this one stands, the
   // clock aside: the program has taken no key, read no clock and polled no keyboard.

@@ -52,6 +52,11 @@ class PointerInput {
   // before now + kAgainWithin comes confirmed, and so does a mouse's press still held
   // once it has been held kHoldFor.
   void Asked(Moment now);
+  // Another input asked the same question (a pad's button that ends the program): the
+  // next press before now + kAgainWithin comes confirmed.
+  void Ask(Moment now) { asked_until_ = now + kAgainWithin; }
+  // The question was answered elsewhere: the next press comes as it is.
+  void Answered() { asked_until_.reset(); }
   // Whether a press asked for is awaited now.
   bool Asking(Moment now) const { return asked_until_ && now < *asked_until_; }
   // The next moment at which Due or Asking may change its answer; none when neither can.

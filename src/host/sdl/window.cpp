@@ -28,6 +28,7 @@
 #include "host/common/recorder.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/window_notice.h"
+#include "host/sdl/window_pads.h"
 #include "host/sdl/window_painter.h"
 #include "window_icon.inc"
 // Last: Xlib's macros (KeyPress, Status) would take the program's names before them.
@@ -95,6 +96,12 @@ class WindowHost final : public LiveFrontEnd {
     if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return;
     if (info.subsystem == SDL_SYSWM_X11) x11_ = info.info.x11.display;
     if (info.subsystem == SDL_SYSWM_WAYLAND) wayland_ = info.info.wl.display;
+    // SDL's wait sleeps on the Wayland connection alone: a pad plugged in wakes it by an
+    // event of the window's own.
+    if (x11_ == nullptr) {
+      pads_changed_ = SDL_RegisterEvents(1);
+      if (pads_changed_ != static_cast<Uint32>(-1)) pads_.WakeSdlWith(pads_changed_);
+    }
   }
   Host& Loop() { return loop_; }
 
@@ -189,21 +196,53 @@ class WindowHost final : public LiveFrontEnd {
       const Moment ms = (*length + kMomentsPerMillisecond - 1) / kMomentsPerMillisecond;
       timeout_ms = static_cast<int>(std::min<Moment>(ms, INT_MAX));
     }
+    // Once the window has been shown, its pads: read at their rate while one is
+    // connected, and looked for when an input device came.
+    const Moment now = loop_.RealNow();
+    pads_.Look(now, false);
+    if (ReadPads(now)) return true;
+    // Whether the sleep ends at the pads' next read, which has no other events to look at.
+    bool for_pads = false;
+    if (const std::optional<Moment> read = pads_.ReadBy()) {
+      const Moment ms = std::max<Moment>(*read - now, 0) / kMomentsPerMillisecond + 1;
+      for_pads = timeout_ms < 0 || ms < timeout_ms;
+      if (for_pads) timeout_ms = static_cast<int>(ms);
+    }
     if (x11_ != nullptr) {
       // Drawing may have read events into Xlib's queue: take them before sleeping, and
       // when they call for the picture again (a resize), show it first.
-      if (TakeWaitingEvents(loop_.RealNow())) return true;
+      if (TakeWaitingEvents(now)) return true;
       if (loop_.ShowDue()) return false;
       // No event waits in Xlib or SDL now, and nothing touches the connection until the
       // sleep ends: when nothing came to read before the time was up, the wake-up (a blink
-      // of the cursor) has no events to look at.
-      pollfd readable{ConnectionNumber(x11_), POLLIN, 0};
-      return poll(&readable, 1, timeout_ms) != 0 && TakeEvents();
+      // of the cursor, a read of the pads) has no events to look at.
+      pollfd ready[2] = {{ConnectionNumber(x11_), POLLIN, 0}, {pads_.Watch(), POLLIN, 0}};
+      const int count = poll(ready, pads_.Watch() >= 0 ? 2 : 1, timeout_ms);
+      if (count > 0 && ready[1].revents != 0) pads_.Look(loop_.RealNow(), true);
+      bool queued = ReadPads(loop_.RealNow());
+      if (count < 0 || ready[0].revents != 0) queued = TakeEvents() || queued;
+      return queued;
     }
     SDL_Event event;
     bool queued = false;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) != 0) queued = Handle(event);
+    const bool woken = SDL_WaitEventTimeout(&event, timeout_ms) != 0;
+    if (woken) queued = Handle(event);
+    queued = ReadPads(loop_.RealNow()) || queued;
+    if (!woken && for_pads) return queued;
     return TakeEvents() || queued;
+  }
+  // Reads the pads when they are due and hands the loop what they did; true when that
+  // queued a key.
+  bool ReadPads(Moment now) {
+    if (!pads_.Read(now)) return false;
+    bool queued = false;
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYAXISMOTION,
+                          SDL_CONTROLLERSENSORUPDATE) > 0) {
+      queued = Handle(event) || queued;
+    }
+    for (const SDL_JoystickID id : pads_.TakeGone()) loop_.PadGone(id);
+    return queued;
   }
   // The screenshot's notice has been shown long enough: the title and the picture come
   // back without it.
@@ -285,6 +324,23 @@ class WindowHost final : public LiveFrontEnd {
         return false;
       case SDL_KEYDOWN:
         return HandleKeyDown(event.key);
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP: {
+        const std::optional<PadButton> button = PadButtonOf(event.cbutton.button);
+        return button &&
+               loop_.Pad(event.cbutton.which, *button, event.type == SDL_CONTROLLERBUTTONDOWN);
+      }
+      case SDL_CONTROLLERAXISMOTION: {
+        if (event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX &&
+            event.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) {
+          return false;
+        }
+        const auto [x, y] = pads_.LeftStick(event.caxis.which);
+        return loop_.PadStick(event.caxis.which, x, y);
+      }
+      case SDL_CONTROLLERDEVICEREMOVED:
+        loop_.PadGone(event.cdevice.which);
+        return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         return HandleButton(event.button);
@@ -300,6 +356,7 @@ class WindowHost final : public LiveFrontEnd {
         return queued;
       }
       default:
+        if (event.type == pads_changed_ && pads_changed_ != 0) pads_.Look(loop_.RealNow(), true);
         return false;
     }
   }
@@ -438,6 +495,9 @@ class WindowHost final : public LiveFrontEnd {
   // On Wayland SDL tells a broken connection as a quit; the connection tells it apart.
   wl_display* wayland_ = nullptr;
   WindowPainter painter_;
+  WindowPads pads_;
+  // On Wayland, the event that tells of an input device that came or went.
+  Uint32 pads_changed_ = 0;
   SDL_Surface* surface_ = nullptr;      // the window surface painted last
   std::vector<std::uint32_t> staging_;  // the frame, for a surface of other pixels
   // Whether the text the last key types reaches the game (KeyMeaning::Kind::kText).

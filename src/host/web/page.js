@@ -1,6 +1,6 @@
-// The page's script: loads the program, hands it the page's keys, pointer presses and
-// buttons in the order they happen, and shows what it asks for (page_library.js holds
-// the calls the program makes). Every number of the exchange comes from the program
+// The page's script: loads the program, hands it the page's keys, pointer presses,
+// gamepads and buttons in the order they happen, and shows what it asks for
+// (page_library.js holds the calls the program makes). Every number of the exchange comes from the program
 // (page_exchange.h), read once it has loaded.
 'use strict';
 (function () {
@@ -256,6 +256,43 @@
       esc.textContent = 'Esc: again';
       escArmed = setTimeout(disarmEsc, N.guard.againMs);
     }
+  });
+
+  // Gamepads, read at each frame while one is connected and not at all while none is.
+  // What the buttons and the left stick do is the program's to decide; a stick's small
+  // trembling (below a twentieth of its way) is no change.
+  var pads = {}, padFrame = null;
+  function readPads() {
+    padFrame = null;
+    var connected = false;
+    Array.prototype.forEach.call(navigator.getGamepads(), function (pad) {
+      if (!pad || !pad.connected) return;
+      connected = true;
+      var was = pads[pad.index] || (pads[pad.index] = { buttons: [], x: 0, y: 0 });
+      pad.buttons.forEach(function (button, i) {
+        if (button.pressed === !!was.buttons[i]) return;
+        was.buttons[i] = button.pressed;
+        if (page.running) {
+          page.push(N.event.padButton, pad.index, i, button.pressed ? 1 : 0);
+        } else if (button.pressed && i === 0 && againAction && notice.style.display === 'flex') {
+          again.click();  // south: the notice's button, as Enter does
+        }
+      });
+      var x = Math.round((pad.axes[0] || 0) * 20) / 20, y = Math.round((pad.axes[1] || 0) * 20) / 20;
+      if (x === was.x && y === was.y) return;
+      was.x = x;
+      was.y = y;
+      if (page.running) page.push(N.event.padStick, pad.index, x, y);
+    });
+    document.body.classList.toggle('pads', connected);
+    if (connected) padFrame = requestAnimationFrame(readPads);
+  }
+  window.addEventListener('gamepadconnected', function () {
+    if (padFrame === null) padFrame = requestAnimationFrame(readPads);
+  });
+  window.addEventListener('gamepaddisconnected', function (event) {
+    delete pads[event.gamepad.index];
+    if (page.running) page.push(N.event.padGone, event.gamepad.index);
   });
 
   function showHelp(open) {

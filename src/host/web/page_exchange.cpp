@@ -29,7 +29,7 @@ class Json {
   constexpr Json& Event(std::string_view name, PageEvent event) {
     return Number(name, static_cast<long long>(event));
   }
-  std::array<char, 256> text_{};
+  std::array<char, 320> text_{};
   std::size_t size_ = 0;
 };
 
@@ -41,7 +41,10 @@ constexpr Json kNumbers = Json{}
     .Event("pointerDown", PageEvent::kPointerDown).Text(",")
     .Event("pointerUp", PageEvent::kPointerUp).Text(",")
     .Event("pointerCancel", PageEvent::kPointerCancel).Text(",")
-    .Event("record", PageEvent::kRecord)
+    .Event("record", PageEvent::kRecord).Text(",")
+    .Event("padButton", PageEvent::kPadButton).Text(",")
+    .Event("padStick", PageEvent::kPadStick).Text(",")
+    .Event("padGone", PageEvent::kPadGone)
     .Text("},")
     .Number("keyTextBytes", kKeyTextBytes)
     .Text(",\"guard\":{")

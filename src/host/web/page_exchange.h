@@ -19,6 +19,9 @@ enum class PageEvent : int {
   kPointerUp = 5,
   kPointerCancel = 6,
   kRecord = 7,  // the Record button or Alt+R: a recording starts or ends
+  kPadButton = 8,  // a gamepad's button (the pad, the button, whether it is down)
+  kPadStick = 9,   // a gamepad's left stick (the pad, x, y)
+  kPadGone = 10,   // a gamepad disconnected (the pad)
 };
 
 // The room for each of a keydown's two texts (its key and its code) that the page's

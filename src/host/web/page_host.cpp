@@ -73,6 +73,19 @@ bool PageFrontEnd::TakeEvents() {
       case PageEvent::kPointerCancel:
         loop_.PointerCancel(static_cast<std::int64_t>(values[0]), DeviceOf(values[1]));
         break;
+      case PageEvent::kPadButton:
+        if (const std::optional<PadButton> button = StandardPadButton(static_cast<int>(values[1]))) {
+          queued = loop_.Pad(static_cast<std::int64_t>(values[0]), *button, values[2] != 0) || queued;
+        }
+        break;
+      case PageEvent::kPadStick:
+        queued = loop_.PadStick(static_cast<std::int64_t>(values[0]), static_cast<float>(values[1]),
+                                static_cast<float>(values[2])) ||
+                 queued;
+        break;
+      case PageEvent::kPadGone:
+        loop_.PadGone(static_cast<std::int64_t>(values[0]));
+        break;
       case PageEvent::kRedraw:
         loop_.OutputLost();
         break;

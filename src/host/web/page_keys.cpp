@@ -109,4 +109,18 @@ std::optional<KeyPress> KeyTextPress(std::string_view key) {
   return keyboard::Typing(key[0]);
 }
 
+std::optional<PadButton> StandardPadButton(int index) {
+  // In the order of the browser's standard layout; the triggers (6, 7) press nothing.
+  constexpr std::array<std::optional<PadButton>, 17> kStandard = {
+      PadButton::kSouth,        PadButton::kEast,          PadButton::kWest,
+      PadButton::kNorth,        PadButton::kLeftShoulder,  PadButton::kRightShoulder,
+      std::nullopt,             std::nullopt,              PadButton::kBack,
+      PadButton::kStart,        PadButton::kLeftStick,     PadButton::kRightStick,
+      PadButton::kUp,           PadButton::kDown,          PadButton::kLeft,
+      PadButton::kRight,        PadButton::kGuide,
+  };
+  if (index < 0 || index >= static_cast<int>(kStandard.size())) return std::nullopt;
+  return kStandard[static_cast<std::size_t>(index)];
+}
+
 }  // namespace taverin::host::web

@@ -1,11 +1,12 @@
 // Keys of the page: the browser's keydown events as the neutral key event that
-// DecideKey decides.
+// DecideKey decides; and the buttons of the browser's gamepads by their place.
 #pragma once
 
 #include <optional>
 #include <string_view>
 
 #include "host/common/key_meaning.h"
+#include "host/common/pad_meaning.h"
 
 namespace taverin::host::web {
 
@@ -30,5 +31,11 @@ KeyEvent KeyEventOf(std::string_view key, std::string_view code, PageModifiers h
 // to 126, with the scan code of the key that types it on the US layout, as a script's
 // character presses carry) and not the name of a key.
 std::optional<KeyPress> KeyTextPress(std::string_view key);
+
+// The button at `index` of a gamepad in the browser's standard layout ("standard"
+// mapping: the face buttons south, east, west, north, the shoulders and triggers, back,
+// start, the sticks' clicks, the D-pad, the guide button); none for the triggers and
+// the buttons beyond.
+std::optional<PadButton> StandardPadButton(int index);
 
 }  // namespace taverin::host::web

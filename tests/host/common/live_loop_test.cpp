@@ -171,5 +171,61 @@ TEST(LiveLoop, AQuestionShowsUntilItLapsesAndAHoldWakesTheSleep) {
   EXPECT_LE(*front.lengths[0], kHoldFor);
 }
 
+// Notes every key pressed; each queues.
+class NotedKeys : public KeySink {
+ public:
+  bool Press(KeyPress key) override {
+    keys.push_back(key);
+    return true;
+  }
+  bool Point(const PointerPress& press) override {
+    points.push_back(press);
+    return true;
+  }
+  std::vector<KeyPress> keys;
+  std::vector<PointerPress> points;
+};
+
+TEST(LiveLoop, APadsPressesReachTheKeysAndItsEndingButtonsAskTheOneQuestion) {
+  RecordingFrontEnd front;
+  LiveLoop loop(front);
+  NotedKeys keys;
+  Display display = DisplayInMode(13);
+  loop.Attach(display, keys);
+  EXPECT_TRUE(loop.Wait(std::nullopt));  // shows the picture, for the pointer below
+  EXPECT_TRUE(loop.Pad(7, PadButton::kSouth, true));
+  ASSERT_EQ(keys.keys.size(), 1U);
+  EXPECT_EQ(keys.keys[0].code, 13);
+  // Back asks, as the "Q"uit legend does: the front end shows the one question.
+  EXPECT_FALSE(loop.Pad(7, PadButton::kBack, true));
+  EXPECT_FALSE(loop.Pad(7, PadButton::kBack, false));
+  EXPECT_EQ(front.asked, (std::vector<bool>{true}));
+  EXPECT_EQ(keys.keys.size(), 1U);
+  // A press of the pointer answers it: the "Q"uit legend would press Q.
+  EXPECT_TRUE(loop.PointerDown(PointerContact{0, PointerPress::Device::kMouse, 400, 300, 1}));
+  ASSERT_EQ(keys.points.size(), 1U);
+  EXPECT_TRUE(keys.points[0].confirmed);
+  EXPECT_EQ(front.asked, (std::vector<bool>{true, false}));
+  // Asked again; another button of the pad ends the question and does what it does.
+  EXPECT_FALSE(loop.Pad(7, PadButton::kBack, true));
+  EXPECT_FALSE(loop.Pad(7, PadButton::kBack, false));
+  EXPECT_TRUE(loop.Pad(7, PadButton::kWest, true));
+  EXPECT_EQ(keys.keys.back().code, 'p');
+  EXPECT_EQ(front.asked, (std::vector<bool>{true, false, true, false}));
+  // A question the program asked (the "Q"uit legend's) is answered by the pad's Esc.
+  loop.AskAgain();
+  EXPECT_TRUE(loop.Pad(7, PadButton::kBack, true));
+  EXPECT_EQ(keys.keys.back().code, 27);
+  EXPECT_EQ(front.asked, (std::vector<bool>{true, false, true, false, true, false}));
+  // A held direction: the sleep lasts until its repeat at most.
+  EXPECT_TRUE(loop.PadStick(7, 0, 1));
+  EXPECT_EQ(keys.keys.back().scan, 80);
+  front.lengths.clear();
+  EXPECT_TRUE(loop.Wait(std::nullopt));
+  ASSERT_TRUE(front.lengths[0]);
+  EXPECT_LE(*front.lengths[0], kPadRepeatAfter);
+  EXPECT_GT(*front.lengths[0], kPadRepeatAfter - kMomentsPerSecond / 10);
+}
+
 }  // namespace
 }  // namespace taverin::host

@@ -126,6 +126,9 @@ class Front final : public LiveFrontEnd {
   struct Planned {
     Moment at;
     KeyPress key;
+    // A pad's button going down or up in place of the key.
+    std::optional<PadButton> button{};
+    bool down = true;
   };
   std::vector<Planned> plan;
   std::vector<std::optional<Moment>> sleeps;
@@ -134,7 +137,10 @@ class Front final : public LiveFrontEnd {
   bool TakeEvents() override {
     bool queued = false;
     while (next_ < plan.size() && plan[next_].at <= real) {
-      queued = loop.Keys()->Press(plan[next_++].key) || queued;
+      const Planned& input = plan[next_++];
+      queued = (input.button ? loop.Pad(1, *input.button, input.down)
+                             : loop.Keys()->Press(input.key)) ||
+               queued;
     }
     return queued;
   }
@@ -185,6 +191,22 @@ TEST(RecordedClock, StartsAtTheHundredthAndRoundsArrivalsUpToTheMillisecond) {
   EXPECT_EQ(clock.Now(), kStart + kMomentsPerTick + 6 * kMs);
   clock.MoveTo(kStart);  // never backwards
   EXPECT_EQ(clock.Now(), kStart + kMomentsPerTick + 6 * kMs);
+}
+
+TEST(RecordedClock, APadsPressesAreRecordedAsTheKeysTheyPress) {
+  Front front;
+  front.plan = {{kStart + 1000 * kMs, {}, PadButton::kSouth, true},
+                {kStart + 1100 * kMs, {}, PadButton::kSouth, false},
+                {kStart + 2000 * kMs, {}, PadButton::kBack, true},  // asks
+                {kStart + 2100 * kMs, {}, PadButton::kBack, false},
+                {kStart + 2500 * kMs, {}, PadButton::kBack, true}};  // answers: Esc
+  const std::string script = Recorded(front, [&](screen::Screen& screen) {
+    screen.WaitKey();
+    screen.WaitKey();
+    throw ProgramEnd{0};
+  });
+  // Enter as south went down, Esc at the second press of back, nothing of the first.
+  EXPECT_EQ(script, "wait:999 Enter\nwait:1499 Esc\nwait:0 # the end of the run\n");
 }
 
 TEST(RecordedClock, AKeyInAWaitComesAtItsRealMillisecondAndAfterTheOneBefore) {

@@ -150,5 +150,21 @@ TEST(PageNumbers, NameEveryNumberOfTheExchange) {
   EXPECT_NE(numbers.find("\"againMs\":3000"), std::string::npos);
 }
 
+// The browser's standard layout of a gamepad's buttons, by their place.
+TEST(PageKeys, TheStandardPadsButtonsAreTheirPlaces) {
+  const std::optional<PadButton> expected[] = {
+      PadButton::kSouth, PadButton::kEast, PadButton::kWest, PadButton::kNorth,
+      PadButton::kLeftShoulder, PadButton::kRightShoulder, std::nullopt, std::nullopt,
+      PadButton::kBack, PadButton::kStart, PadButton::kLeftStick, PadButton::kRightStick,
+      PadButton::kUp, PadButton::kDown, PadButton::kLeft, PadButton::kRight, PadButton::kGuide,
+      std::nullopt};
+  for (int index = 0; index < static_cast<int>(std::size(expected)); ++index) {
+    EXPECT_EQ(StandardPadButton(index), expected[index]) << index;
+  }
+  EXPECT_EQ(StandardPadButton(-1), std::nullopt);
+  const std::string numbers(PageNumbers());
+  EXPECT_NE(numbers.find("\"padButton\":8,\"padStick\":9,\"padGone\":10"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace taverin::host::web
