@@ -6,6 +6,8 @@
 // picture as the painter paints the replay's last shot. And the errors: a FILE that
 // cannot be created is said before any window opens, a write that fails is said in the
 // title while the play goes on.
+#include <signal.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -237,12 +239,17 @@ TEST_F(WindowRecord, AGameAgainstTheComputerReplaysToItsScreenshots) {
   const auto window = Start({"--record", (work_ / "game.txt").string()});
   ASSERT_TRUE(window);
   // VGA, one player; Blue takes column 7, row 5, and Esc at once comes while the
-  // computer works on its answer: the game ends with the count.
+  // computer works on its answer: the game ends with the count. The program is stopped
+  // while the two keys are sent, so that it takes both in one read of its connection
+  // before the game looks at the keyboard again; else, on a busy machine, the computer's
+  // turn could be over before Esc arrives, and Esc in play ends the program.
   Type({"2", "1"}, 300ms);
   Type({"Right", "Right"}, 150ms);
+  ASSERT_EQ(kill(game_.pid(), SIGSTOP), 0);
   session_->Tap("Return");
   session_->Tap("Escape");
   session_->Sync();
+  ASSERT_EQ(kill(game_.pid(), SIGCONT), 0);
   std::this_thread::sleep_for(1000ms);
   Screenshot(*window);
   // Another game against the computer: Blue's move, the computer's answer.
