@@ -7,12 +7,11 @@
 // Nothing thrown crosses the entry: the module's types are its own (hidden, its
 // libraries excluded), so the program could not catch them as its own.
 extern "C" __attribute__((visibility("default"))) void taverin_window_run(
-    const taverin::host::Runner* run, const taverin::host::shot::ScreenshotReport* report,
-    const taverin::host::sdl::WindowRecording* recording,
+    const taverin::host::Runner* run, const taverin::host::sdl::WindowRecording* recording,
     taverin::host::sdl::WindowOutcome* outcome) {
   using taverin::host::sdl::WindowError;
   try {
-    *outcome = taverin::host::sdl::RunWindow(*run, *report, recording);
+    *outcome = taverin::host::sdl::RunWindow(*run, recording);
   } catch (const taverin::host::ProgramEnd& end) {
     *outcome = end.status;
   } catch (const std::bad_alloc&) {

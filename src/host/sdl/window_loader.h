@@ -9,13 +9,12 @@ namespace taverin::host::sdl {
 
 // Loads the window's module and runs the program in the window (see RunWindow). A module
 // that cannot be loaded is a WindowError, as a missing display is.
-WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report,
-                         const WindowRecording* recording = nullptr);
+WindowOutcome OpenWindow(const Runner& run, const WindowRecording* recording = nullptr);
 
 // The module's one entry: RunWindow under a name dlsym can find, its outcome put where
 // `outcome` points; `recording` may be null.
-using WindowEntry = void (*)(const Runner* run, const shot::ScreenshotReport* report,
-                             const WindowRecording* recording, WindowOutcome* outcome);
+using WindowEntry = void (*)(const Runner* run, const WindowRecording* recording,
+                             WindowOutcome* outcome);
 inline constexpr const char* kWindowEntryName = "taverin_window_run";
 // The module's file name, found beside the program (the build tree) or in
 // TAVERIN_WINDOW_MODULE_DIR relative to the program's folder (an installed program).
