@@ -410,18 +410,15 @@ class WindowFrontEnd final : public LiveFrontEnd {
         ContactAt(finger.x * window_width, finger.y * window_height, finger.fingerId, kTouch);
     return contact && loop_.PointerDown(*contact);
   }
-  // A contact at (x, y) in window units, in the surface's pixels that the picture is laid
-  // out in (they differ on high-DPI displays).
+  // A contact at (x, y) in window units, on the window's surface.
   std::optional<PointerContact> ContactAt(double x, double y, std::int64_t id,
                                           PointerPress::Device device) {
-    int window_width = 0;
-    int window_height = 0;
-    SDL_GetWindowSize(window_, &window_width, &window_height);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || window_width <= 0 || window_height <= 0) return std::nullopt;
-    return PointerContact{id, device, static_cast<int>(x * surface->w / window_width),
-                          static_cast<int>(y * surface->h / window_height),
-                          static_cast<double>(window_width) / surface->w};
+    if (surface == nullptr) return std::nullopt;
+    return ContactOnSurface({id, device}, x, y, {0, 0, width, height}, surface->w, surface->h);
   }
   void ToggleFullscreen() {
     // Without a window manager (none owns the X screen) SDL would take the screen's size
@@ -538,6 +535,16 @@ class WindowFrontEnd final : public LiveFrontEnd {
 };
 
 }  // namespace
+
+std::optional<PointerContact> ContactOnSurface(PointerContact contact, double x, double y,
+                                              const PixelRect& window, int surface_width,
+                                              int surface_height) {
+  if (window.width <= 0 || window.height <= 0 || surface_width <= 0) return std::nullopt;
+  contact.x = static_cast<int>(x * surface_width / window.width);
+  contact.y = static_cast<int>(y * surface_height / window.height);
+  contact.units_per_pixel = static_cast<double>(window.width) / surface_width;
+  return contact;
+}
 
 void TakeOverXlibErrors() {
   XSetIOErrorHandler(ConnectionLost);
