@@ -1,7 +1,6 @@
-// The window: finds the desktop, opens the window on it, runs the program in it
-// (RunInWindow) and closes it, saying in the program's words what failed on the way.
-#include "host/sdl/window.h"
-
+// The window's module and its one entry: finds the desktop, opens the window on it, runs
+// the program in it (RunInWindow) and closes it, saying in the program's words what
+// failed on the way.
 #include <SDL.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -10,12 +9,14 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
 #include "host/sdl/window_front_end.h"
+#include "host/sdl/window_loader.h"
 #include "window_icon.inc"
 // Last: Xlib's macros (KeyPress, Status) would take the program's names before them.
 #include <SDL_syswm.h>
@@ -45,19 +46,6 @@ WindowError WithReason(std::string_view what, std::string_view tried) {
   const std::string reason = SDL_GetError();
   return WindowError{std::string(what) + " (" + (reason.empty() ? std::string(tried) : reason) +
                      ")"};
-}
-
-// The desktops to try, in SDL's order. Without either variable there is no desktop to
-// open a window on; SDL would fall back to a driver that draws nowhere.
-std::string DesktopDrivers() {
-  std::string drivers;
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-  };
-  if (set("DISPLAY")) drivers = "x11";
-  if (set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
-  return drivers;
 }
 
 
@@ -101,6 +89,14 @@ void SuitTheXServer() {
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";
+}
+
+// The desktops to try, in SDL's order. Without either variable there is no desktop to
+// open a window on; SDL would fall back to a driver that draws nowhere.
+std::string DesktopDrivers() {
+  std::string drivers = Environment("DISPLAY").empty() ? "" : "x11";
+  if (!Environment("WAYLAND_DISPLAY").empty()) drivers += drivers.empty() ? "wayland" : ",wayland";
+  return drivers;
 }
 
 // Why the Wayland compositor could not be reached, as libwayland looks for it: an
@@ -177,8 +173,9 @@ void ChooseSurfacePath(std::string_view driver) {
   }
 }
 
-}  // namespace
-
+// Opens the window titled "TAVERIN" and runs the program in it: its exit status, or why
+// no window opened (no display, no window, no way to draw in it) or the run ended
+// without one (the display lost). With `recording`, what is played is recorded.
 WindowOutcome RunWindow(const Runner& run, const WindowRecording* recording) {
 #ifdef M_MMAP_THRESHOLD
   // The frame buffers are megabytes each and change with the window's size and the
@@ -251,4 +248,25 @@ WindowOutcome RunWindow(const Runner& run, const WindowRecording* recording) {
   return RunInWindow(session.window, run, recording);
 }
 
+}  // namespace
 }  // namespace taverin::host::sdl
+
+// The entry, which OpenWindow looks up by name. Nothing thrown crosses it: the module's
+// types are its own (hidden, its libraries excluded), so the program could not catch
+// them as its own.
+extern "C" __attribute__((visibility("default"))) void taverin_window_run(
+    const taverin::host::Runner* run, const taverin::host::sdl::WindowRecording* recording,
+    taverin::host::sdl::WindowOutcome* outcome) {
+  using taverin::host::sdl::WindowError;
+  try {
+    *outcome = taverin::host::sdl::RunWindow(*run, recording);
+  } catch (const taverin::host::ProgramEnd& end) {
+    *outcome = end.status;
+  } catch (const std::bad_alloc&) {
+    // Said as memory that runs out anywhere else in a run.
+    *outcome = WindowError{"not enough memory", WindowError::Advice::kNone};
+  } catch (...) {
+    *outcome = WindowError{"the window ended on an unexpected error", WindowError::Advice::kNone};
+  }
+}
+static_assert(std::is_same_v<decltype(&taverin_window_run), taverin::host::sdl::WindowEntry>);

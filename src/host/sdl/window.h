@@ -1,4 +1,4 @@
-// The window: runs the program in an SDL window on the desktop.
+// What a run in the window's module hands back and takes: its outcome, its recording.
 #pragma once
 
 #include <string>
@@ -26,11 +26,5 @@ struct WindowRecording {
   std::string name;
   std::string adapter;
 };
-
-// Opens the window titled "TAVERIN" and runs the program in it: its exit status, or why
-// no window opened (no display, no window, no way to draw in it) or the run ended
-// without one (the display lost). With `recording`, what is played is recorded. The
-// window says on standard error where each screenshot went and why a recording stopped.
-WindowOutcome RunWindow(const Runner& run, const WindowRecording* recording = nullptr);
 
 }  // namespace taverin::host::sdl
