@@ -63,9 +63,8 @@ class WindowPainter {
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
   // Per picture column of the row being made: its levels blended down the rows, kept
-  // whole, and the same with 7 bits dropped as a word.
+  // whole.
   std::vector<std::array<std::uint32_t, 3>> sums_;
-  std::vector<std::uint32_t> words_;
   std::vector<std::uint32_t> line_;  // the output row being made
 };
 
