@@ -3,7 +3,6 @@
 // itself (its title, the notice of a screenshot, the lines of its X errors).
 #include "host/sdl/window_front_end.h"
 
-#include <malloc.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -74,13 +73,6 @@ bool ServerGoes(::Display* display) {
   std::_Exit(1);
 }
 
-// Ends a run in the window without an exit status (the display lost, the window
-// destroyed): thrown by the front end and caught in its Run, inside the window's
-// module, so that no type of the module's own crosses its entry.
-struct WindowEnd {
-  WindowError error;
-};
-
 class WindowFrontEnd final : public LiveFrontEnd {
  public:
   // The window must outlive the front end.
@@ -100,7 +92,8 @@ class WindowFrontEnd final : public LiveFrontEnd {
   }
 
   // Runs the program, recorded from its start with --record: its exit status, or why
-  // it ended without one. A close ends it with status 0, but where the program says
+  // it ended without one (a WindowError the front end throws: the display lost, the
+  // window destroyed). A close ends it with status 0, but where the program says
   // otherwise (the layer's failure path).
   WindowOutcome Run(const Runner& run) {
     if (recording_ != nullptr) {
@@ -112,8 +105,8 @@ class WindowFrontEnd final : public LiveFrontEnd {
       outcome = run(loop_);
     } catch (const Closed&) {
       outcome = 0;
-    } catch (const WindowEnd& end) {
-      outcome = end.error;
+    } catch (const WindowError& error) {
+      outcome = error;
     }
     // The end of the run goes into the recording.
     if (const std::string_view failed = loop_.StopRecording(); !failed.empty()) {
@@ -298,9 +291,9 @@ class WindowFrontEnd final : public LiveFrontEnd {
         // A window's close comes before its quit; so a quit alone is a lost connection.
         if (wayland_ != nullptr && wl_display_get_error(wayland_) != 0) {
           const char* name = std::getenv("WAYLAND_DISPLAY");
-          throw WindowEnd{{std::string("the connection to the Wayland compositor ") +
-                               (name != nullptr ? name : "wayland-0") + " was lost",
-                           WindowError::Advice::kNone}};
+          throw WindowError{std::string("the connection to the Wayland compositor ") +
+                                (name != nullptr ? name : "wayland-0") + " was lost",
+                            WindowError::Advice::kNone};
         }
         throw Closed{};
       case SDL_WINDOWEVENT:
@@ -324,7 +317,7 @@ class WindowFrontEnd final : public LiveFrontEnd {
         if (event.syswm.msg->subsystem == SDL_SYSWM_X11 &&
             event.syswm.msg->msg.x11.event.type == DestroyNotify) {
           if (ServerGoes(x11_)) ConnectionLost(x11_);
-          throw WindowEnd{{kDestroyed, WindowError::Advice::kNone}};
+          throw WindowError{kDestroyed, WindowError::Advice::kNone};
         }
         return false;
       case SDL_KEYDOWN:
