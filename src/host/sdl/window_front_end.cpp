@@ -395,15 +395,12 @@ class WindowFrontEnd final : public LiveFrontEnd {
   bool HandleFinger(const SDL_TouchFingerEvent& finger) {
     constexpr auto kTouch = PointerPress::Device::kTouch;
     if (finger.type == SDL_FINGERUP) return loop_.PointerUp(finger.fingerId, kTouch);
-    // A finger's place is a fraction of the window's size.
-    int window_width = 0;
-    int window_height = 0;
-    SDL_GetWindowSize(window_, &window_width, &window_height);
     const std::optional<PointerContact> contact =
-        ContactAt(finger.x * window_width, finger.y * window_height, finger.fingerId, kTouch);
+        ContactAt(finger.x, finger.y, finger.fingerId, kTouch);
     return contact && loop_.PointerDown(*contact);
   }
-  // A contact at (x, y) in window units, on the window's surface.
+  // A contact at (x, y) on the window's surface: in window units, or for a finger in
+  // fractions of the window's size, as SDL tells of them.
   std::optional<PointerContact> ContactAt(double x, double y, std::int64_t id,
                                           PointerPress::Device device) {
     int width = 0;
@@ -411,7 +408,9 @@ class WindowFrontEnd final : public LiveFrontEnd {
     SDL_GetWindowSize(window_, &width, &height);
     const SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return std::nullopt;
-    return ContactOnSurface({id, device}, x, y, {0, 0, width, height}, surface->w, surface->h);
+    const bool finger = device == PointerPress::Device::kTouch;
+    return ContactOnSurface({id, device}, finger ? x * width : x, finger ? y * height : y,
+                            {0, 0, width, height}, surface->w, surface->h);
   }
   void ToggleFullscreen() {
     // Without a window manager (none owns the X screen) SDL would take the screen's size
