@@ -41,7 +41,7 @@ void Screen::Narrate() {
   if (listened_ && narration_) narration_->Look(display_);
 }
 
-void Screen::Touch() { display_.Touch(); }
+void Screen::MarkChanged() { display_.MarkChanged(); }
 
 void Screen::BeginCall() { last_call_was_empty_poll_ = false; }
 
@@ -49,7 +49,7 @@ void Screen::BlankScreen() {
   display_.Pixels().fill(0);
   display_.TextCells().fill(kBlankCell);
   display_.SetCursor(1, 1);
-  Touch();
+  MarkChanged();
 }
 
 // Modes and text.
@@ -97,13 +97,13 @@ void Screen::MoveTextCursor(int row, int column) {
     Fail(kIllegalFunctionCall, "MoveTextCursor");
   }
   display_.SetCursor(row, column);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::ShowTextCursor() {
   BeginCall();
   display_.ShowCursor();
-  Touch();
+  MarkChanged();
 }
 
 void Screen::SetTextColor(int colour) {
@@ -141,7 +141,7 @@ void Screen::PrintText(std::string_view text) {
   // A text that does not fit the rest of the row starts on a fresh row.
   if (text.size() > room && column != 1) LineEnd();
   for (const char character : text) PutCharacter(static_cast<std::uint8_t>(character));
-  Touch();
+  MarkChanged();
 }
 
 void Screen::PutCharacter(std::uint8_t code) {
@@ -157,7 +157,7 @@ void Screen::PutCharacter(std::uint8_t code) {
     PaintGlyph(cell, kWidth, Glyph(code), static_cast<std::uint8_t>(text_colour_));
   }
   display_.SetCursor(row, column + 1);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::LineEnd() {
@@ -169,7 +169,7 @@ void Screen::LineEnd() {
     ++row;
   }
   display_.SetCursor(row, 1);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::ScrollTextArea() {
@@ -183,7 +183,7 @@ void Screen::ScrollTextArea() {
     std::memmove(pixels, pixels + kRowPixels, (kTextAreaRows - 1) * kRowPixels);
     std::fill_n(pixels + (kTextAreaRows - 1) * kRowPixels, kRowPixels, 0);
   }
-  Touch();
+  MarkChanged();
 }
 
 // Keyboard and pause.
@@ -278,7 +278,7 @@ void Screen::Terminate() {
 void Screen::Fail(std::string_view message, std::string_view place) {
   BeginCall();
   display_.SetExitStatusOnClose(kFailureStatus);
-  Touch();
+  MarkChanged();
   LineEnd();
   std::string line(message);
   line += " in ";

@@ -212,7 +212,7 @@ class Screen {
 
   [[noreturn]] void Fail(std::string_view message, std::string_view place);
   // Marks a visible change for the hosts.
-  void Touch();
+  void MarkChanged();
   // Every operation the program calls starts here: it ends a run of empty polls.
   void BeginCall();
   void RequireGraphics(std::string_view place);

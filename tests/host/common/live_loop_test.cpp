@@ -75,7 +75,7 @@ TEST(LiveLoop, ShowsOnceThenSleepsUntilTheNextBlinkOrNoLimit) {
   }
   // In a graphics mode nothing blinks: a wait without a deadline sleeps without limit.
   display.SetMode(13, 40, screen::VgaPalette());
-  display.Touch();
+  display.MarkChanged();
   front.lengths.clear();
   front.sleeps_before_key = 0;
   EXPECT_TRUE(loop.Wait(std::nullopt));
