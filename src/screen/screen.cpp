@@ -25,9 +25,9 @@ std::span<const Rgb> PaletteOf(int mode) {
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
-bool Screen::Keys::Point(const PointerPress& press) {
+bool Screen::Keys::PressPointer(const PointerPress& press) {
   screen_.pointer_ = PendingPointer{press, 0};
-  return screen_.Steered(true);
+  return screen_.GivePointerKey(true);
 }
 
 host::Narrator::Words Screen::Told::Tell(Moment now) {
@@ -204,38 +204,38 @@ std::optional<host::KeyPress> Screen::TakeKey() {
   return key;
 }
 
-bool Screen::Steered(bool handed) {
-  if (!pointer_ || !steering_ || queue_count_ != 0) return false;
-  if (!handed && !host_.SteeredKeyNow()) return false;
-  if (pointer_->given == kMaxSteeredPresses) {
+bool Screen::GivePointerKey(bool handed) {
+  if (!pointer_ || !pointer_keys_ || queue_count_ != 0) return false;
+  if (!handed && !host_.PointerKeyNow()) return false;
+  if (pointer_->given == kMaxPointerKeys) {
     pointer_.reset();
     return false;
   }
-  const Steer steer = steering_(display_, pointer_->press, pointer_->given);
-  switch (steer.kind) {
-    case Steer::Kind::kHold:
+  const PointerKey next = pointer_keys_(display_, pointer_->press, pointer_->given);
+  switch (next.kind) {
+    case PointerKey::Kind::kHold:
       return false;
-    case Steer::Kind::kDone:
+    case PointerKey::Kind::kDone:
       pointer_.reset();
       return false;
-    case Steer::Kind::kAsk:
+    case PointerKey::Kind::kAsk:
       pointer_.reset();
       host_.AskAgain();
       return false;
-    case Steer::Kind::kLastPress:
+    case PointerKey::Kind::kLastPress:
       pointer_.reset();
       break;
-    case Steer::Kind::kPress:
+    case PointerKey::Kind::kPress:
       ++pointer_->given;
       break;
   }
-  return Queue(steer.press);
+  return Queue(next.press);
 }
 
 std::string Screen::PollKey() {
   Narrate();
   host_.Deliver();
-  Steered();
+  GivePointerKey();
   const std::optional<host::KeyPress> key = TakeKey();
   // Two empty looks in a row with nothing between them: the program is idling.
   const bool idle = !key && last_call_was_empty_poll_;
@@ -249,7 +249,7 @@ std::string Screen::WaitKey() {
   BeginCall();
   Narrate();
   host_.Deliver();
-  while (queue_count_ == 0 && !Steered()) host_.Wait(std::nullopt);
+  while (queue_count_ == 0 && !GivePointerKey()) host_.Wait(std::nullopt);
   const host::KeyPress key = *TakeKey();
   // The key text's first character: an extended key's scan code is dropped.
   return KeyText(key).substr(0, 1);

@@ -73,7 +73,7 @@ class LiveLoop final : public Host {
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
   void AskAgain() override;
-  bool SteeredKeyNow() override;
+  bool PointerKeyNow() override;
   void Queued(KeyPress key) override;
   bool Listen(Narrator& narrator) override { return front_end_.Listen(narrator); }
 
@@ -137,7 +137,7 @@ class LiveLoop final : public Host {
    public:
     explicit Inputs(LiveLoop& loop) : loop_(loop) {}
     bool Press(KeyPress key) override;
-    bool Point(const PointerPress& press) override;
+    bool PressPointer(const PointerPress& press) override;
 
    private:
     LiveLoop& loop_;

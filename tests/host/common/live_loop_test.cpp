@@ -42,14 +42,14 @@ class RecordingFrontEnd : public LiveFrontEnd {
 class NoKeys : public KeySink {
  public:
   bool Press(KeyPress) override { return false; }
-  bool Point(const PointerPress&) override { return false; }
+  bool PressPointer(const PointerPress&) override { return false; }
 };
 
 // Notes every pointer press; each queues a key.
 class NotedPresses : public KeySink {
  public:
   bool Press(KeyPress) override { return false; }
-  bool Point(const PointerPress& press) override {
+  bool PressPointer(const PointerPress& press) override {
     presses.push_back(press);
     return true;
   }
@@ -178,7 +178,7 @@ class NotedKeys : public KeySink {
     keys.push_back(key);
     return true;
   }
-  bool Point(const PointerPress& press) override {
+  bool PressPointer(const PointerPress& press) override {
     points.push_back(press);
     return true;
   }
