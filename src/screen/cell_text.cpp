@@ -1,0 +1,41 @@
+// Reading a text cell back from its pixels, against the glyphs the layer prints with.
+#include "screen/cell_text.h"
+
+#include <cstddef>
+
+namespace taverin::screen {
+
+std::optional<char> ShownCell::Character() const {
+  if (colour == 0) return ' ';
+  if (colour < 0) return std::nullopt;
+  for (int code = '!'; code <= '~'; ++code) {
+    if (Shows(static_cast<std::uint8_t>(code))) return static_cast<char>(code);
+  }
+  return std::nullopt;
+}
+
+ShownCell ReadCell(const Display& display, int row, int column) {
+  ShownCell cell;
+  const std::uint8_t* pixel = display.Pixels().data() +
+                              static_cast<std::size_t>((row - 1) * 8) * kWidth + (column - 1) * 8;
+  for (std::size_t line = 0; line < 8; ++line, pixel += kWidth) {
+    for (int bit = 0; bit < 8; ++bit) {
+      if (pixel[bit] == 0) continue;
+      cell.lit[line] |= static_cast<std::uint8_t>(0x80 >> bit);
+      if (cell.colour == 0) cell.colour = pixel[bit];
+      if (cell.colour != pixel[bit]) cell.colour = -1;
+    }
+  }
+  return cell;
+}
+
+std::string RowText(const Display& display, int row, char unreadable) {
+  std::string text;
+  for (int column = 1; column <= display.TextColumns(); ++column) {
+    text += ReadCell(display, row, column).Character().value_or(unreadable);
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace taverin::screen
