@@ -25,7 +25,7 @@
 #include "host/common/live_loop.h"
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
-#include "host/common/recorder.h"
+#include "host/common/recording_file.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/window_notice.h"
 #include "host/sdl/window_pads.h"
