@@ -1,15 +1,10 @@
 // Paths opened beneath a folder: by the kernel's walk, or by hand where it has none.
 #include "host/common/open_beneath.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-// The kernel's walk beneath a folder, where the system has one.
-#if defined(__linux__) && __has_include(<linux/openat2.h>)
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
-#define TAVERIN_HAS_OPENAT2 1
-#endif
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -22,10 +17,6 @@ namespace {
 // The kernel's walk; ENOSYS where the kernel has no openat2.
 std::error_code OpenByKernel(int folder, const std::string& path, int flags,
                              FileDescriptor& opened) {
-#ifndef TAVERIN_HAS_OPENAT2
-  (void)folder, (void)path, (void)flags, (void)opened;
-  return std::make_error_code(std::errc::function_not_supported);
-#else
   open_how how{};
   how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
@@ -41,7 +32,6 @@ std::error_code OpenByKernel(int folder, const std::string& path, int flags,
     if (errno == EXDEV) return FileFault::kLeadsOut;
     return LastError();
   }
-#endif
 }
 
 // The components of a path, without the empty ones of repeated slashes and without ".".

@@ -2,16 +2,12 @@
 // and files replaced beneath a folder, and the temporary file's removal on a signal.
 #include "host/common/whole_files.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-// A folder's append-only and immutable flags, where the kernel tells them.
-#if defined(__linux__) && __has_include(<linux/fs.h>)
-#include <linux/fs.h>
-#define TAVERIN_HAS_FILE_FLAGS 1
-#endif
 
 #include <atomic>
 #include <cerrno>
@@ -74,16 +70,12 @@ std::error_code OpenParent(int folder, const std::string& path, FileDescriptor& 
 // a temporary file that could not be renamed; an immutable one takes none. Both refuse
 // the write before anything is made. A folder the flags cannot be read of goes on.
 std::error_code RefusesRenames(int directory) {
-#ifdef TAVERIN_HAS_FILE_FLAGS
   const FileDescriptor folder(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   int flags = 0;
   if (folder.IsOpen() && ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
       (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
     return std::make_error_code(std::errc::operation_not_permitted);
   }
-#else
-  (void)directory;
-#endif
   return {};
 }
 
