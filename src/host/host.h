@@ -93,10 +93,7 @@ class Host {
   // `narrator` (which outlives its use) and returns true; the layer then takes note of
   // the picture at every look at the keyboard, so that it can tell each move of a turn
   // apart. A host that reads nothing out returns false and costs the program nothing.
-  virtual bool Listen(Narrator& narrator) {
-    static_cast<void>(narrator);
-    return false;
-  }
+  virtual bool Listen(Narrator& /*narrator*/) { return false; }
 
   // The current moment on the host's clock (see moment.h). It does not go backwards
   // within a run, except by whole days after tens of thousands of days of a virtual

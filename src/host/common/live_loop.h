@@ -46,10 +46,7 @@ class LiveFrontEnd {
   virtual void RecordingStopped(std::string_view /*reason*/) {}
   // The program's words for its picture (Host::Listen): a front end that reads them out
   // keeps `narrator` and returns true.
-  virtual bool Listen(Narrator& narrator) {
-    static_cast<void>(narrator);
-    return false;
-  }
+  virtual bool Listen(Narrator& /*narrator*/) { return false; }
 };
 
 // The real moment, as a live loop reads it: the local time of day (DayClock) but where a
