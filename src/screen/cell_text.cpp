@@ -1,6 +1,7 @@
 // Reading a text cell back from its pixels, against the glyphs the layer prints with.
 #include "screen/cell_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace taverin::screen {
@@ -31,7 +32,8 @@ ShownCell ReadCell(const Display& display, int row, int column) {
 
 std::string RowText(const Display& display, int row, char unreadable) {
   std::string text;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
+  // The picture holds 40 cells a row, whatever the grid (80 columns in the text mode).
+  for (int column = 1; column <= std::min(display.TextColumns(), kWidth / 8); ++column) {
     text += ReadCell(display, row, column).Character().value_or(unreadable);
   }
   while (!text.empty() && text.back() == ' ') text.pop_back();

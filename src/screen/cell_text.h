@@ -27,7 +27,7 @@ struct ShownCell {
   std::optional<char> Character() const;
 };
 
-// The cell at `row` (1 to 25), `column` (from 1) of a graphics mode's text grid.
+// The cell at `row` (1 to 25), `column` (1 to 40) of a graphics mode's text grid.
 ShownCell ReadCell(const Display& display, int row, int column);
 
 // The characters of a graphics mode's text row, one a cell of the grid (`unreadable`
