@@ -95,7 +95,7 @@ bool FingerHitsASquare(const screen::PointerPress& press) {
 }  // namespace
 
 PointerKey PointerKeys::operator()(const screen::Display& display,
-                                  const screen::PointerPress& press, int given) {
+                                   const screen::PointerPress& press, int given) {
   const int x = press.x;
   const int y = press.y;
   const std::optional<Square> target =

@@ -40,8 +40,8 @@ class PointerKeys {
 
   using Square = game::Square;
 
-  screen::PointerKey operator()(const screen::Display& display, const screen::PointerPress& press,
-                           int given);
+  screen::PointerKey operator()(const screen::Display& display,
+                                const screen::PointerPress& press, int given);
 
  private:
   // The square of the last Enter and what the board showed when it was given.
@@ -52,9 +52,9 @@ class PointerKeys {
     int discs;  // discs on the board
   };
   std::optional<Entered> entered_;
-  // Whether the press being turned into keys places a disc once the box stands on its square,
-  // decided at its first key; and the square a tap that only walks is walking to, so
-  // that a second tap on it during the walk places.
+  // Whether the press being turned into keys places a disc once the box stands on its
+  // square, decided at its first key; and the square a tap that only walks is walking
+  // to, so that a second tap on it during the walk places.
   bool places_ = true;
   std::optional<Square> walking_to_;
 };

@@ -338,7 +338,8 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
   PrintAt(rig.screen, kChoiceOneCell, kWhite, "1. ONE");
   PrintAt(rig.screen, kChoiceTwoCell, kWhite, "2. TWO");
   const screen::Display& shown = rig.screen.Shown();
-  const PointerKey one = FirstKey(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
+  const PointerKey one =
+      FirstKey(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
   EXPECT_EQ(one.kind, PointerKey::Kind::kLastPress);
   EXPECT_EQ(screen::KeyText(one.press), "1");
   const PointerKey two = FirstKey(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
