@@ -5,12 +5,27 @@
 #include <cstddef>
 
 namespace taverin::screen {
+namespace {
+
+// A glyph's rows as one word, the top row highest: two glyphs are compared as two
+// numbers, not by memcmp (which the game's fuzzer would take for input to steer by).
+std::uint64_t Word(const host::GlyphRows& rows) {
+  std::uint64_t word = 0;
+  for (const std::uint8_t row : rows) word = word << 8 | row;
+  return word;
+}
+
+}  // namespace
+
+bool ShownCell::Shows(std::uint8_t code) const { return Word(lit) == Word(Glyph(code)); }
 
 std::optional<char> ShownCell::Character() const {
   if (colour == 0) return ' ';
   if (colour < 0) return std::nullopt;
+  const std::uint64_t word = Word(lit);
+  const host::Font& font = RomFont();
   for (int code = '!'; code <= '~'; ++code) {
-    if (Shows(static_cast<std::uint8_t>(code))) return static_cast<char>(code);
+    if (Word(font[static_cast<std::size_t>(code)]) == word) return static_cast<char>(code);
   }
   return std::nullopt;
 }

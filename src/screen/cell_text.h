@@ -20,7 +20,7 @@ struct ShownCell {
   int colour = 0;
 
   // Whether the lit pixels form the glyph of `code`, in any colours.
-  bool Shows(std::uint8_t code) const { return lit == Glyph(code); }
+  bool Shows(std::uint8_t code) const;
   // The printable character (33 to 126) whose glyph the cell shows in one colour (where
   // two share a glyph, the lower code), a blank for a cell all of colour 0, and nothing
   // for any other pixels: a picture, or two colours.
