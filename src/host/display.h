@@ -80,7 +80,7 @@ class Display {
   int ExitStatusOnClose() const { return exit_status_on_close_; }
 
   // What the layer writes. None of these counts as a change for Generation(): the
-  // writer calls Touch once its change is complete.
+  // writer calls MarkChanged once its change is complete.
 
   void SetMode(int mode, int columns, std::span<const Rgb> palette) {
     mode_ = mode;
@@ -97,7 +97,7 @@ class Display {
   }
   void ShowCursor() { cursor_visible_ = true; }
   void SetExitStatusOnClose(int status) { exit_status_on_close_ = status; }
-  void Touch() { ++generation_; }
+  void MarkChanged() { ++generation_; }
 
  private:
   const Font* font_;
