@@ -49,7 +49,7 @@ pads() {
 if [ "$wayland" = no ]; then
   echo "taverin window figures ($(nproc) cores, Xvfb :$number, $sdl)"
   DISPLAY=:$number "$probe" "$taverin" "$@"
-  pads DISPLAY=:$number "$@"
+  pads "DISPLAY=:$number" "$@"
   exit
 fi
 DISPLAY=:$number XDG_RUNTIME_DIR=$runtime weston --backend=x11-backend.so --use-pixman \
@@ -59,6 +59,6 @@ for _ in $(seq 100); do [ -S "$runtime/taverin-figures" ] && break; sleep 0.05; 
 sleep 0.5
 kill -0 "$compositor" || { cat "$runtime/weston.log" >&2; exit 1; }
 echo "taverin window figures on Wayland ($(nproc) cores, weston $(weston --version | cut -d' ' -f2) in Xvfb :$number, $sdl)"
-env DISPLAY=:$number XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=taverin-figures "$@" \
+env "DISPLAY=:$number" XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=taverin-figures "$@" \
   "$probe" --in-compositor "$taverin" "Weston Compositor - screen0"
 pads -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY=taverin-figures "$@"

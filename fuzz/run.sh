@@ -36,7 +36,7 @@ for target in script_fuzz game_fuzz command_line_fuzz; do
   findings="$build/fuzz-findings/$target"
   mkdir -p "$corpus" "$findings"
   # A hang is a finding: every input ends within seconds.
-  "$binary" "$corpus" "$seeds/${seed_of[$target]}" ${dict_of[$target]} \
+  "$binary" "$corpus" "$seeds/${seed_of[$target]}" ${dict_of[$target]:+"${dict_of[$target]}"} \
     -max_total_time="$seconds" -timeout=30 -max_len=4096 -print_final_stats=1 \
     -artifact_prefix="$findings/" "$@" >"$build/fuzz-logs/$target.log" 2>&1 &
   pids+=($!)

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Debian packages the scripts need, listed one a line in scripts/packages-*.txt.
 # When nothing is missing no apt runs at all, so a warm start costs one dpkg-query.
 
@@ -92,7 +93,7 @@ need_packages_without_upgrades() {
       version=${version#[}
       version=${version%]}
       while read -r _ foreign _; do
-        [ "${foreign%%:*}" = "${name%%:*}" ] && [ "$foreign" != "$name" ] || continue
+        if [ "${foreign%%:*}" != "${name%%:*}" ] || [ "$foreign" = "$name" ]; then continue; fi
         pin="$foreign=$version"
         [[ " ${pins[*]} " != *" $pin "* ]] || continue
         pins+=("$pin")

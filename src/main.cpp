@@ -19,8 +19,8 @@
 
 #include "cli/command_line.h"
 #include "game/startup.h"
-#include "host/common/posix_files.h"
 #include "host/common/quoting.h"
+#include "host/common/whole_files.h"
 #include "host/headless/headless_host.h"
 #include "host/headless/script.h"
 #include "host/host.h"

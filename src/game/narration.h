@@ -12,7 +12,7 @@
 namespace taverin::game {
 
 // The narration the game gives the layer (Screen::SetNarration). Like the pointer's
-// steering it knows only the picture, read back as the player sees it: the board at its
+// keys it knows only the picture, read back as the player sees it: the board at its
 // probe points, the turn indicator, the cursor box, the texts of the screen. Nothing of
 // the rules reads what it keeps.
 //

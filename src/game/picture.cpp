@@ -3,55 +3,16 @@
 
 #include <cstdint>
 
+#include "screen/cell_text.h"
+
 namespace taverin::game {
-namespace {
-
-constexpr int kCell = 8;
-
-// The printable character the graphics-mode cell shows in one colour on black, or a
-// blank.
-char GlyphCharacter(const screen::Display& display, int row, int column) {
-  std::uint8_t colour = 0;
-  host::GlyphRows lit{};
-  for (int line = 0; line < kCell; ++line) {
-    for (int bit = 0; bit < kCell; ++bit) {
-      const auto pixel = static_cast<std::uint8_t>(
-          PixelAt(display, (column - 1) * kCell + bit, (row - 1) * kCell + line));
-      if (pixel == kBlack) continue;
-      if (colour != 0 && pixel != colour) return ' ';  // two colours: a picture, not text
-      colour = pixel;
-      lit[static_cast<std::size_t>(line)] |= static_cast<std::uint8_t>(0x80 >> bit);
-    }
-  }
-  if (colour == 0) return ' ';
-  for (int code = '!'; code <= '~'; ++code) {
-    if (screen::Glyph(static_cast<std::uint8_t>(code)) == lit) return static_cast<char>(code);
-  }
-  return ' ';
-}
-
-char CellCharacter(const screen::Display& display, int row, int column) {
-  if (display.IsGraphics()) return GlyphCharacter(display, row, column);
-  const std::uint8_t code = display.CharAt(row, column);
-  return code > ' ' && code <= '~' ? static_cast<char>(code) : ' ';
-}
-
-}  // namespace
 
 int PixelAt(const screen::Display& display, int x, int y) {
   return display.Pixels()[static_cast<std::size_t>(y * screen::kWidth + x)];
 }
 
 bool CellShows(const screen::Display& display, int row, int column, char character) {
-  const auto& glyph = screen::Glyph(static_cast<std::uint8_t>(character));
-  for (int line = 0; line < kCell; ++line) {
-    for (int bit = 0; bit < kCell; ++bit) {
-      const bool set = (glyph[line] & (0x80 >> bit)) != 0;
-      const int pixel = PixelAt(display, (column - 1) * kCell + bit, (row - 1) * kCell + line);
-      if (set != (pixel != kBlack)) return false;
-    }
-  }
-  return true;
+  return screen::ReadCell(display, row, column).Shows(static_cast<std::uint8_t>(character));
 }
 
 int SquareColour(const screen::Display& display, Square square) {
@@ -92,10 +53,18 @@ bool ComputerPassing(const screen::Display& display) {
 }
 
 std::string RowText(const screen::Display& display, int row) {
+  std::string cells;
+  if (display.IsGraphics()) {
+    cells = screen::RowText(display, row, ' ');
+  } else {
+    for (int column = 1; column <= display.TextColumns(); ++column) {
+      const std::uint8_t code = display.CharAt(row, column);
+      cells += code > ' ' && code <= '~' ? static_cast<char>(code) : ' ';
+    }
+  }
   std::string text;
   bool blank_before = false;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
-    const char character = CellCharacter(display, row, column);
+  for (const char character : cells) {
     if (character == ' ') {
       blank_before = !text.empty();
       continue;

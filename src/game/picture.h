@@ -1,5 +1,5 @@
 // The picture read back as the player sees it, for what the game does beside its rules:
-// the pointer's steering and the narration. The rules read their probe points
+// the pointer's keys and the narration. The rules read their probe points
 // themselves; these readers only look, and nothing of the rules reads what they find.
 #pragma once
 

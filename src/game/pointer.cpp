@@ -1,4 +1,4 @@
-// PointerSteering: where a pointer press falls, and the next key toward it.
+// PointerKeys: where a pointer press falls, and the next key toward it.
 #include "game/pointer.h"
 
 #include <optional>
@@ -16,7 +16,7 @@ using screen::Key;
 using screen::KeyPress;
 using screen::PressOf;
 using screen::Typing;
-using screen::Steer;
+using screen::PointerKey;
 
 constexpr int kCell = 8;
 // A legend line, "P"ass or "Q"uit, is six cells wide.
@@ -25,11 +25,11 @@ constexpr int kLegendWidth = 6;
 constexpr std::string_view kReplayChoices = "[Y/N]";
 constexpr int kReplayChoicesColumn = kReplayCell.column + 13;
 
-Steer Press(KeyPress press) { return Steer{Steer::Kind::kPress, press}; }
-Steer LastPress(KeyPress press) { return Steer{Steer::Kind::kLastPress, press}; }
-Steer Hold() { return Steer{Steer::Kind::kHold, {}}; }
-Steer Ask(KeyPress press) { return Steer{Steer::Kind::kAsk, press}; }
-Steer Done() { return Steer{}; }
+PointerKey Press(KeyPress press) { return PointerKey{PointerKey::Kind::kPress, press}; }
+PointerKey LastPress(KeyPress press) { return PointerKey{PointerKey::Kind::kLastPress, press}; }
+PointerKey Hold() { return PointerKey{PointerKey::Kind::kHold, {}}; }
+PointerKey Ask(KeyPress press) { return PointerKey{PointerKey::Kind::kAsk, press}; }
+PointerKey Done() { return PointerKey{}; }
 
 // Whether (x, y) falls in the text cells of `cell` from its column on, `width` cells.
 bool InCells(int x, int y, const TextCell& cell, int width) {
@@ -75,7 +75,7 @@ int DiscsOnBoard(const screen::Display& display) {
 
 // The start-up screen's choices, "1. EGA" and "2. VGA": a row that begins with a digit
 // and a full stop types the digit.
-Steer SteerTextScreen(const screen::Display& display, int y) {
+PointerKey TextScreenKey(const screen::Display& display, int y) {
   const int row = y / kCell + 1;
   if (row < 1 || row > screen::kTextRows) return Done();
   const std::uint8_t first = display.CharAt(row, 1);
@@ -88,14 +88,14 @@ Steer SteerTextScreen(const screen::Display& display, int y) {
 // Whether a finger surely hits a square of the board where `press` fell.
 bool FingerHitsASquare(const screen::PointerPress& press) {
   return press.device != screen::PointerPress::Device::kTouch ||
-         (kSquareWidth * press.pixel_width >= PointerSteering::kFingerTarget &&
-          kSquareHeight * press.pixel_height >= PointerSteering::kFingerTarget);
+         (kSquareWidth * press.pixel_width >= PointerKeys::kFingerTarget &&
+          kSquareHeight * press.pixel_height >= PointerKeys::kFingerTarget);
 }
 
 }  // namespace
 
-Steer PointerSteering::operator()(const screen::Display& display,
-                                  const screen::PointerPress& press, int given) {
+PointerKey PointerKeys::operator()(const screen::Display& display,
+                                   const screen::PointerPress& press, int given) {
   const int x = press.x;
   const int y = press.y;
   const std::optional<Square> target =
@@ -105,7 +105,7 @@ Steer PointerSteering::operator()(const screen::Display& display,
   if (entered_ && target != Square{entered_->column, entered_->row}) entered_.reset();
   if (walking_to_ && target != walking_to_) walking_to_.reset();
 
-  if (!display.IsGraphics()) return SteerTextScreen(display, y);
+  if (!display.IsGraphics()) return TextScreenKey(display, y);
   if (x < 0 || y < 0 || x >= screen::kWidth || y >= screen::kHeight) return Done();
 
   // The player-count prompt of a new game.

@@ -11,7 +11,7 @@
 
 namespace taverin::game {
 
-// The steering the game gives the layer (Screen::SetSteering). It knows only the
+// The pointer keys the game gives the layer (Screen::SetPointerKeys). It knows only the
 // picture, read back as the game reads the board: the cursor box is found by its black
 // edges, the texts by their glyphs. A square is reached one arrow at a time, each from
 // where the box stands after the last; Enter only once the box stands on the square.
@@ -31,17 +31,17 @@ namespace taverin::game {
 // discs on the board (the Enter was refused, and would be again).
 //
 // Quit ends the game, which no press can take back, and its legend stands one row from
-// Pass: a press on it asks to be confirmed (Steer::Kind::kAsk), and only a confirmed
+// Pass: a press on it asks to be confirmed (PointerKey::Kind::kAsk), and only a confirmed
 // one presses Q.
-class PointerSteering {
+class PointerKeys {
  public:
   // The least size of a square, in CSS pixels, that a finger hits surely.
   static constexpr float kFingerTarget = 44;
 
   using Square = game::Square;
 
-  screen::Steer operator()(const screen::Display& display, const screen::PointerPress& press,
-                           int given);
+  screen::PointerKey operator()(const screen::Display& display,
+                                const screen::PointerPress& press, int given);
 
  private:
   // The square of the last Enter and what the board showed when it was given.
@@ -52,9 +52,9 @@ class PointerSteering {
     int discs;  // discs on the board
   };
   std::optional<Entered> entered_;
-  // Whether the press being steered places a disc once the box stands on its square,
-  // decided at its first key; and the square a tap that only walks is walking to, so
-  // that a second tap on it during the walk places.
+  // Whether the press being turned into keys places a disc once the box stands on its
+  // square, decided at its first key; and the square a tap that only walks is walking
+  // to, so that a second tap on it during the walk places.
   bool places_ = true;
   std::optional<Square> walking_to_;
 };

@@ -30,7 +30,7 @@ void StartUp(Game& game) {
   screen::Screen& screen = game.screen;
   // Clicks and taps reach the game as the keys they stand for; a host that reads out
   // what the screen shows hears the game in words.
-  screen.SetSteering(PointerSteering{});
+  screen.SetPointerKeys(PointerKeys{});
   screen.SetNarration(std::make_unique<Narration>());
   screen.ClearScreen();
   screen.PrintLine(kBanner);

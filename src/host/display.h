@@ -75,7 +75,7 @@ class Display {
   std::uint64_t Generation() const { return generation_; }
 
   // What the layer writes. None of these counts as a change for Generation(): the
-  // writer calls Touch once its change is complete.
+  // writer calls MarkChanged once its change is complete.
 
   void SetMode(int mode, int columns, std::span<const Rgb> palette) {
     mode_ = mode;
@@ -91,7 +91,7 @@ class Display {
     cursor_column_ = column;
   }
   void ShowCursor() { cursor_visible_ = true; }
-  void Touch() { ++generation_; }
+  void MarkChanged() { ++generation_; }
 
  private:
   const Font* font_;

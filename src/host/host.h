@@ -65,7 +65,7 @@ class KeySink {
   // program looks at the keyboard, the first at once when the queue is empty; a later
   // press replaces it. True when it queued a key: only then does the press end a wait,
   // as a key press would (a press where nothing is ends no pause).
-  virtual bool Point(const PointerPress& press) = 0;
+  virtual bool PressPointer(const PointerPress& press) = 0;
 };
 
 // What the program says of its picture in words, for a host that reads it out (the
@@ -98,10 +98,7 @@ class Host {
   // `narrator` (which outlives its use) and returns true; the layer then takes note of
   // the picture at every look at the keyboard, so that it can tell each move of a turn
   // apart. A host that reads nothing out returns false and costs the program nothing.
-  virtual bool Listen(Narrator& narrator) {
-    static_cast<void>(narrator);
-    return false;
-  }
+  virtual bool Listen(Narrator& /*narrator*/) { return false; }
 
   // The current moment on the host's clock (see moment.h). It does not go backwards
   // within a run, except by whole days after tens of thousands of days of a virtual
@@ -133,7 +130,7 @@ class Host {
   // holds the key back until a later look, which comes 1 ms later even in a wait for a
   // key. A recording host holds it back where the key could not be written at the
   // moment the program takes it.
-  virtual bool SteeredKeyNow() { return true; }
+  virtual bool PointerKeyNow() { return true; }
 
   // The layer's key queue took `key`: a press the host queued, or a key a pointer press
   // gave as the program looked at the keyboard. Called for every key the program will

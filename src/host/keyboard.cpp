@@ -5,19 +5,6 @@
 namespace taverin::host::keyboard {
 namespace {
 
-// The scan code of the key that types each character on the US layout, shifted or not.
-constexpr std::array<std::uint8_t, 128> kScanOfCharacter = [] {
-  std::array<std::uint8_t, 128> scan{};
-  for (const UsRow& row : kUsRows) {
-    for (std::size_t i = 0; i < row.unshifted.size(); ++i) {
-      const auto key = static_cast<std::uint8_t>(row.first + i);
-      scan[static_cast<unsigned char>(row.unshifted[i])] = key;
-      scan[static_cast<unsigned char>(row.shifted[i])] = key;
-    }
-  }
-  return scan;
-}();
-
 // The navigation keys in the order of their scan codes 71 to 83 (the keypad's rows);
 // the keypad's 5 and its - and + stand between them.
 constexpr std::array<std::optional<Key>, 13> kNavigationAtScan = {
@@ -50,15 +37,6 @@ std::optional<KeyPress> PressNamed(std::string_view name) {
   return std::nullopt;
 }
 
-std::uint8_t ScanOfCharacter(unsigned char character) {
-  return character < kScanOfCharacter.size() ? kScanOfCharacter[character] : 0;
-}
-
-KeyPress Typing(char character) {
-  const auto code = static_cast<unsigned char>(character);
-  return KeyPress{code, ScanOfCharacter(code)};
-}
-
 KeyPress FunctionKey(int number, Modifier held) {
   // F1 to F10 came first, in four runs of ten codes; F11 and F12 were added later, in
   // four runs of two.
@@ -88,7 +66,7 @@ std::uint8_t ControlCode(char letter) {
 }
 
 std::optional<KeyPress> WithAlt(char character) {
-  if (character >= 'a' && character <= 'z') return Extended(ScanOfCharacter(character));
+  if (character >= 'a' && character <= 'z') return Extended(PlaceOfCharacter(character).scan);
   // The digit row gave 120 (Alt+1) to 131 (Alt+=), in the order of its keys.
   constexpr std::string_view kDigitRow = "1234567890-=";
   if (const std::size_t place = kDigitRow.find(character); place != std::string_view::npos) {

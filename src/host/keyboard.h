@@ -79,14 +79,6 @@ constexpr KeyPress PressOf(Key key) { return kNamedKeys[static_cast<std::size_t>
 // The press of the key a script names ("Enter", "PgUp", "F11"), if it names one.
 std::optional<KeyPress> PressNamed(std::string_view name);
 
-// The scan code of the key that types `character` on the US layout, with or without
-// Shift: for the printable characters 32 to 126; 0 for every other character.
-std::uint8_t ScanOfCharacter(unsigned char character);
-
-// The press of the key that types `character` (32 to 126): the character and the scan
-// code of its key on the US layout.
-KeyPress Typing(char character);
-
 // The modifier held with a function key; the PC gave one code per key and modifier,
 // Alt before Ctrl before Shift when several are held.
 enum class Modifier { kNone, kShift, kCtrl, kAlt };
@@ -145,8 +137,8 @@ inline constexpr std::array<UsRow, 5> kUsRows = {{
     {" ", " ", 0x39},
 }};
 
-// The place of the key that types `character` (32 to 126) on the US layout; no place for
-// every other character.
+// The place of the key that types `character` (32 to 126) on the US layout, with or
+// without Shift; no place (scan code 0) for every other character.
 constexpr Place PlaceOfCharacter(char character) {
   for (const UsRow& row : kUsRows) {
     for (const std::string_view keys : {row.unshifted, row.shifted}) {
@@ -156,6 +148,11 @@ constexpr Place PlaceOfCharacter(char character) {
     }
   }
   return Place{};
+}
+// The press of the key that types `character` (32 to 126): the character and the scan
+// code of its key on the US layout.
+constexpr KeyPress Typing(char character) {
+  return KeyPress{static_cast<std::uint8_t>(character), PlaceOfCharacter(character).scan};
 }
 // F1 to F12 (`number` 1 to 12).
 constexpr Place PlaceOfFunctionKey(int number) {

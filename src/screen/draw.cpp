@@ -95,7 +95,7 @@ void Screen::DrawLine(int x1, int y1, int x2, int y2, int colour) {
   BeginCall();
   RequireGraphics("DrawLine");
   PlotLine(x1, y1, x2, y2, MaskColour(colour));
-  Touch();
+  MarkChanged();
 }
 
 void Screen::DrawBox(int x1, int y1, int x2, int y2, int colour) {
@@ -106,7 +106,7 @@ void Screen::DrawBox(int x1, int y1, int x2, int y2, int colour) {
   PlotLine(x1, y2, x2, y2, c);
   PlotLine(x1, y1, x1, y2, c);
   PlotLine(x2, y1, x2, y2, c);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::DrawCircle(int x, int y, float radius, int colour) {
@@ -144,7 +144,7 @@ void Screen::DrawCircle(int x, int y, float radius, int colour) {
     d = d + 2 * px + 3;
     ++px;
   }
-  Touch();
+  MarkChanged();
 }
 
 void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
@@ -220,7 +220,7 @@ void Screen::FloodFill(int x, int y, int paint, std::optional<int> border) {
     }
   }
   give_paint_colour();
-  Touch();
+  MarkChanged();
 }
 
 int Screen::ReadPixel(int x, int y) {

@@ -14,7 +14,7 @@ namespace taverin::screen {
 using Key = host::keyboard::Key;
 
 // A key press as the keyboard delivers it, for the programs that make presses of their
-// own (the pointer's steering): a named key alone, or the key that types a character.
+// own (the pointer's keys): a named key alone, or the key that types a character.
 using host::KeyPress;
 using host::keyboard::PressOf;
 using host::keyboard::Typing;

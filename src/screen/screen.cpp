@@ -25,9 +25,9 @@ std::span<const Rgb> PaletteOf(int mode) {
 
 bool Screen::Keys::Press(host::KeyPress key) { return screen_.Queue(key); }
 
-bool Screen::Keys::Point(const PointerPress& press) {
+bool Screen::Keys::PressPointer(const PointerPress& press) {
   screen_.pointer_ = PendingPointer{press, 0};
-  return screen_.Steered(true);
+  return screen_.GivePointerKey(true);
 }
 
 host::Narrator::Words Screen::Told::Tell(Moment now) {
@@ -41,7 +41,7 @@ void Screen::Narrate() {
   if (listened_ && narration_) narration_->Look(display_);
 }
 
-void Screen::Touch() { display_.Touch(); }
+void Screen::MarkChanged() { display_.MarkChanged(); }
 
 void Screen::BeginCall() { last_call_was_empty_poll_ = false; }
 
@@ -49,7 +49,7 @@ void Screen::BlankScreen() {
   display_.Pixels().fill(0);
   display_.TextCells().fill(kBlankCell);
   display_.SetCursor(1, 1);
-  Touch();
+  MarkChanged();
 }
 
 // Modes and text.
@@ -97,13 +97,13 @@ void Screen::MoveTextCursor(int row, int column) {
     Fail(kIllegalFunctionCall, "MoveTextCursor");
   }
   display_.SetCursor(row, column);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::ShowTextCursor() {
   BeginCall();
   display_.ShowCursor();
-  Touch();
+  MarkChanged();
 }
 
 void Screen::SetTextColor(int colour) {
@@ -141,7 +141,7 @@ void Screen::PrintText(std::string_view text) {
   // A text that does not fit the rest of the row starts on a fresh row.
   if (text.size() > room && column != 1) LineEnd();
   for (const char character : text) PutCharacter(static_cast<std::uint8_t>(character));
-  Touch();
+  MarkChanged();
 }
 
 void Screen::PutCharacter(std::uint8_t code) {
@@ -157,7 +157,7 @@ void Screen::PutCharacter(std::uint8_t code) {
     PaintGlyph(cell, kWidth, Glyph(code), static_cast<std::uint8_t>(text_colour_));
   }
   display_.SetCursor(row, column + 1);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::LineEnd() {
@@ -169,7 +169,7 @@ void Screen::LineEnd() {
     ++row;
   }
   display_.SetCursor(row, 1);
-  Touch();
+  MarkChanged();
 }
 
 void Screen::ScrollTextArea() {
@@ -183,7 +183,7 @@ void Screen::ScrollTextArea() {
     std::memmove(pixels, pixels + kRowPixels, (kTextAreaRows - 1) * kRowPixels);
     std::fill_n(pixels + (kTextAreaRows - 1) * kRowPixels, kRowPixels, 0);
   }
-  Touch();
+  MarkChanged();
 }
 
 // Keyboard and pause.
@@ -204,38 +204,38 @@ std::optional<host::KeyPress> Screen::TakeKey() {
   return key;
 }
 
-bool Screen::Steered(bool handed) {
-  if (!pointer_ || !steering_ || queue_count_ != 0) return false;
-  if (!handed && !host_.SteeredKeyNow()) return false;
-  if (pointer_->given == kMaxSteeredPresses) {
+bool Screen::GivePointerKey(bool handed) {
+  if (!pointer_ || !pointer_keys_ || queue_count_ != 0) return false;
+  if (!handed && !host_.PointerKeyNow()) return false;
+  if (pointer_->given == kMaxPointerKeys) {
     pointer_.reset();
     return false;
   }
-  const Steer steer = steering_(display_, pointer_->press, pointer_->given);
-  switch (steer.kind) {
-    case Steer::Kind::kHold:
+  const PointerKey next = pointer_keys_(display_, pointer_->press, pointer_->given);
+  switch (next.kind) {
+    case PointerKey::Kind::kHold:
       return false;
-    case Steer::Kind::kDone:
+    case PointerKey::Kind::kDone:
       pointer_.reset();
       return false;
-    case Steer::Kind::kAsk:
+    case PointerKey::Kind::kAsk:
       pointer_.reset();
       host_.AskAgain();
       return false;
-    case Steer::Kind::kLastPress:
+    case PointerKey::Kind::kLastPress:
       pointer_.reset();
       break;
-    case Steer::Kind::kPress:
+    case PointerKey::Kind::kPress:
       ++pointer_->given;
       break;
   }
-  return Queue(steer.press);
+  return Queue(next.press);
 }
 
 std::string Screen::PollKey() {
   Narrate();
   host_.Deliver();
-  Steered();
+  GivePointerKey();
   const std::optional<host::KeyPress> key = TakeKey();
   // Two empty looks in a row with nothing between them: the program is idling.
   const bool idle = !key && last_call_was_empty_poll_;
@@ -249,7 +249,7 @@ std::string Screen::WaitKey() {
   BeginCall();
   Narrate();
   host_.Deliver();
-  while (queue_count_ == 0 && !Steered()) host_.Wait(std::nullopt);
+  while (queue_count_ == 0 && !GivePointerKey()) host_.Wait(std::nullopt);
   const host::KeyPress key = *TakeKey();
   // The key text's first character: an extended key's scan code is dropped.
   return KeyText(key).substr(0, 1);
@@ -277,7 +277,7 @@ void Screen::Terminate() {
 // screen until the user has pressed a key.
 void Screen::Fail(std::string_view message, std::string_view place) {
   BeginCall();
-  Touch();
+  MarkChanged();
   LineEnd();
   std::string line(message);
   line += " in ";

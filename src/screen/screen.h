@@ -68,8 +68,8 @@ namespace testing {
 class ScreenProbe;
 }  // namespace testing
 
-// What the program's steering function answers for a pointer press (see SetSteering).
-struct Steer {
+// What the program's pointer keys answer for a pointer press (see SetPointerKeys).
+struct PointerKey {
   enum class Kind {
     kPress,      // `press` is the next key; ask again when the keyboard is next empty
     kLastPress,  // `press` is the last key of this pointer press
@@ -84,8 +84,8 @@ struct Steer {
 
 // Turns a pointer press into the next key press, from what the display shows now;
 // `given` is the number of keys the press has given so far.
-using Steering =
-    std::function<Steer(const Display& display, const PointerPress& press, int given)>;
+using PointerKeys =
+    std::function<PointerKey(const Display& display, const PointerPress& press, int given)>;
 
 // The program's words for what the display shows (see SetNarration).
 class Narration {
@@ -143,10 +143,10 @@ class Screen {
   float RandomFraction();
 
   // Pointer presses: while one is pending and the key queue is empty, PollKey and
-  // WaitKey ask `steering` for the next key and take it as if typed. At most
-  // kMaxSteeredPresses keys come of one pointer press.
-  void SetSteering(Steering steering) { steering_ = std::move(steering); }
-  static constexpr int kMaxSteeredPresses = 64;
+  // WaitKey ask `pointer_keys` for the next key and take it as if typed. At most
+  // kMaxPointerKeys keys come of one pointer press.
+  void SetPointerKeys(PointerKeys pointer_keys) { pointer_keys_ = std::move(pointer_keys); }
+  static constexpr int kMaxPointerKeys = 64;
 
   // The program's words for what the display shows, for a host that reads them out:
   // while one listens (Host::Listen), `narration` looks at the display at every look at
@@ -178,7 +178,7 @@ class Screen {
    public:
     explicit Keys(Screen& screen) : screen_(screen) {}
     bool Press(host::KeyPress key) override;
-    bool Point(const PointerPress& press) override;
+    bool PressPointer(const PointerPress& press) override;
 
    private:
     Screen& screen_;
@@ -212,7 +212,7 @@ class Screen {
 
   [[noreturn]] void Fail(std::string_view message, std::string_view place);
   // Marks a visible change for the hosts.
-  void Touch();
+  void MarkChanged();
   // Every operation the program calls starts here: it ends a run of empty polls.
   void BeginCall();
   void RequireGraphics(std::string_view place);
@@ -235,7 +235,7 @@ class Screen {
   std::optional<host::KeyPress> TakeKey();
   // Queues the next key of a pending pointer press, if there is one: as it is `handed`
   // over, or at a look at the keyboard where the host lets it.
-  bool Steered(bool handed = false);
+  bool GivePointerKey(bool handed = false);
   // Lets the narration look at the display, while a host listens.
   void Narrate();
 
@@ -257,7 +257,7 @@ class Screen {
     int given;  // keys given so far
   };
   std::optional<PendingPointer> pointer_;
-  Steering steering_;
+  PointerKeys pointer_keys_;
   std::unique_ptr<Narration> narration_;
   Told teller_{*this};
   bool listened_ = false;

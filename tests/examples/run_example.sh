@@ -27,8 +27,9 @@ run() {
   if [ "$status" != "$expected" ]; then
     echo "run $1 of taverin $command: status $status, expected $expected"; cat "$work/stderr"; exit 1
   fi
-  [ ! -s "$work/stdout" ] && [ ! -s "$work/stderr" ] ||
-    { echo "run $1 of taverin $command printed:"; cat "$work/stdout" "$work/stderr"; exit 1; }
+  if [ -s "$work/stdout" ] || [ -s "$work/stderr" ]; then
+    echo "run $1 of taverin $command printed:"; cat "$work/stdout" "$work/stderr"; exit 1
+  fi
   for file in "$examples"/*; do
     cmp -s "$file" "$work/examples/${file##*/}" ||
       { echo "run $1 of taverin $command changed ${file##*/}"; exit 1; }

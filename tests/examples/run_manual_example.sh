@@ -11,7 +11,10 @@ sed -n '/^\.SS Example/,$p' "$manual" | sed -n '/^\.nf/,/^\.fi/{/^\.[nf][fi]/d;p
 # The first block is the script, the second the command line that runs it.
 awk 'NR==1,/^taverin /' "$work/blocks" | grep -v '^taverin ' >"$work/game.txt"
 command=$(grep -m1 '^taverin ' "$work/blocks")
-[ -s "$work/game.txt" ] && [ -n "$command" ] || { echo "FAIL: no example in $manual"; exit 1; }
+if [ ! -s "$work/game.txt" ] || [ -z "$command" ]; then
+  echo "FAIL: no example in $manual"
+  exit 1
+fi
 cat "$work/game.txt"
 echo "$command"
 read -r -a arguments <<<"${command#taverin }"

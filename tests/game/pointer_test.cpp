@@ -1,6 +1,6 @@
-// Pointer presses as keys: taps on squares, on the legends and on the prompts, steered
-// by the picture one key at a time, a double tap that makes one move; and how the
-// layer asks the steering for keys.
+// Pointer presses as keys: taps on squares, on the legends and on the prompts, turned
+// into keys by the picture one key at a time, a double tap that makes one move; and how
+// the layer asks the pointer keys for keys.
 #include "game/pointer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@
 namespace taverin::game::testing {
 namespace {
 
-using screen::Steer;
+using screen::PointerKey;
 using taverin::testing::RowText;
 
 constexpr Moment kLater = 10'000 * kMs;
@@ -32,9 +32,9 @@ screen::PointerPress Tap(int x, int y, float size) {
   return screen::PointerPress{x, y, screen::PointerPress::Device::kTouch, size, size * 1.2F};
 }
 
-// One answer of a fresh steering, which remembers no Enter.
-Steer SteerOnce(const screen::Display& display, int x, int y) {
-  return PointerSteering{}(display, At(x, y), 0);
+// The first key of a fresh PointerKeys, which remembers no Enter.
+PointerKey FirstKey(const screen::Display& display, int x, int y) {
+  return PointerKeys{}(display, At(x, y), 0);
 }
 
 // The centre pixel of square (column, row).
@@ -84,9 +84,9 @@ class Taps : public ::testing::TestWithParam<TapCase> {};
 TEST_P(Taps, PlayAsTheKeysWould) {
   const TapCase& c = GetParam();
   GameRig rig;
-  rig.screen.SetSteering(PointerSteering{});
+  rig.screen.SetPointerKeys(PointerKeys{});
   StartGame(rig, 2);
-  rig.screen.KeyInput().Point(At(c.x, c.y));
+  rig.screen.KeyInput().PressPointer(At(c.x, c.y));
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
   EXPECT_EQ(ReadPosition(rig.screen.Shown()), c.position);
@@ -105,7 +105,7 @@ void PointAt(GameRig& rig, Moment at, screen::PointerPress press) {
   rig.host.OnPoll([&rig, at, press, sent = false]() mutable {
     if (sent || rig.host.Now() < at) return;
     sent = true;
-    rig.screen.KeyInput().Point(press);
+    rig.screen.KeyInput().PressPointer(press);
   });
 }
 void PointAt(GameRig& rig, Moment at, int x, int y) { PointAt(rig, at, At(x, y)); }
@@ -113,11 +113,11 @@ void PointAt(GameRig& rig, Moment at, int x, int y) { PointAt(rig, at, At(x, y))
 // A press of the "Q"uit legend asks to be confirmed; only a confirmed one presses Q.
 TEST(Pointer, QuitLegendEndsTheProgramOnceConfirmed) {
   GameRig rig;
-  rig.screen.SetSteering(PointerSteering{});
+  rig.screen.SetPointerKeys(PointerKeys{});
   StartGame(rig, 2);
   const int x = CellX(kQuitLegendCell.column + 1);
   const int y = CellY(kQuitLegendCell.row);
-  EXPECT_FALSE(rig.screen.KeyInput().Point(At(x, y)));
+  EXPECT_FALSE(rig.screen.KeyInput().PressPointer(At(x, y)));
   EXPECT_EQ(rig.host.Asked(), 1);
   screen::PointerPress confirmed = At(x, y);
   confirmed.confirmed = true;
@@ -151,7 +151,7 @@ void PrintTo(const Played& p, std::ostream* out) {
 // much later; Q comes long after.
 Played PlayPresses(int players, screen::PointerPress press, std::optional<Moment> again_after) {
   GameRig rig;
-  rig.screen.SetSteering(PointerSteering{});
+  rig.screen.SetPointerKeys(PointerKeys{});
   StartGame(rig, players);
   rig.host.RecordPauses(true);
   const Moment start = rig.host.Now();
@@ -160,7 +160,7 @@ Played PlayPresses(int players, screen::PointerPress press, std::optional<Moment
   } else {
     rig.host.PressAt(start + 1, Char('z'));  // the same keys as with a second press
   }
-  rig.screen.KeyInput().Point(press);
+  rig.screen.KeyInput().PressPointer(press);
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
   Played played{ReadPosition(rig.screen.Shown()), rig.game.CursorX1, rig.game.CursorY1,
@@ -222,10 +222,10 @@ TEST(PointerDoubleTap, GivesWhatOneTapGives) {
 // the box still on it, plays there.
 TEST(PointerDoubleTap, TheSameSquareAfterATurnChangePlays) {
   GameRig rig;
-  rig.screen.SetSteering(PointerSteering{});
+  rig.screen.SetPointerKeys(PointerKeys{});
   StartGame(rig, 2);
   const Moment start = rig.host.Now();
-  rig.screen.KeyInput().Point(At(CentreX(7), CentreY(6)));
+  rig.screen.KeyInput().PressPointer(At(CentreX(7), CentreY(6)));
   rig.host.PressAt(start + 20 * kMs, Char('p'));
   PointAt(rig, start + 40 * kMs, CentreX(7), CentreY(6));
   rig.host.Type({Char('q')}, kLater);
@@ -270,9 +270,9 @@ TEST(PointerTouch, OnSmallSquaresTheFirstTapWalksAndTheSecondPlaces) {
 // A tap that walked toward one square, then one on another: the second only walks.
 TEST(PointerTouch, ATapOnAnotherSquareOnlyWalksAgain) {
   GameRig rig;
-  rig.screen.SetSteering(PointerSteering{});
+  rig.screen.SetPointerKeys(PointerKeys{});
   StartGame(rig, 2);
-  rig.screen.KeyInput().Point(Tap(CentreX(7), CentreY(5), 1.2F));
+  rig.screen.KeyInput().PressPointer(Tap(CentreX(7), CentreY(5), 1.2F));
   PointAt(rig, rig.host.Now() + 2 * kMs, Tap(CentreX(4), CentreY(5), 1.2F));
   rig.host.Type({Char('q')}, kLater);
   EXPECT_EQ(PlayLoop(rig.game), Step::kExitToSystem);
@@ -280,21 +280,21 @@ TEST(PointerTouch, ATapOnAnotherSquareOnlyWalksAgain) {
   EXPECT_EQ(rig.game.CursorX1, LeftEdge(4));
 }
 
-// The keys one tap gives, steering from the picture after each of them.
+// The keys one tap gives, each from the picture after the last.
 std::vector<std::string> WalkKeys(GameRig& rig, int x, int y) {
   std::vector<std::string> keys;
-  PointerSteering steering;
+  PointerKeys pointer_keys;
   for (int step = 0; step < 30; ++step) {
-    const Steer steer = steering(rig.screen.Shown(), At(x, y), step);
-    if (steer.kind == Steer::Kind::kDone || steer.kind == Steer::Kind::kHold) break;
-    const std::string key = screen::KeyText(steer.press);
+    const PointerKey next = pointer_keys(rig.screen.Shown(), At(x, y), step);
+    if (next.kind == PointerKey::Kind::kDone || next.kind == PointerKey::Kind::kHold) break;
+    const std::string key = screen::KeyText(next.press);
     keys.push_back(key == kLeftKey    ? "Left"
                    : key == kRightKey ? "Right"
                    : key == kUpKey    ? "Up"
                    : key == kDownKey  ? "Down"
                    : key == kEnterKey ? "Enter"
                                       : key);
-    if (steer.kind == Steer::Kind::kLastPress) break;
+    if (next.kind == PointerKey::Kind::kLastPress) break;
     if (key == kLeftKey) CursorLeft(rig.game);
     if (key == kRightKey) CursorRight(rig.game);
     if (key == kUpKey) CursorUp(rig.game);
@@ -319,18 +319,18 @@ TEST(PointerWalk, WaitsWhileTheComputerWorks) {
   GameRig rig;
   StartGame(rig, 1);
   PrintAt(rig.screen, kComputerCell, kYellow, "COMPUTING");
-  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(FirstKey(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, PointerKey::Kind::kHold);
   PrintAt(rig.screen, kComputerCell, kCyan, "  PASS!  ");
-  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kHold);
+  EXPECT_EQ(FirstKey(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, PointerKey::Kind::kHold);
   Erase(rig.screen, kComputerCell);
-  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kPress);
+  EXPECT_EQ(FirstKey(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, PointerKey::Kind::kPress);
 }
 
 TEST(PointerWalk, NothingOnceTheFinalScoreTookTheLegendAway) {
   GameRig rig;
   StartGame(rig, 2);
   Erase(rig.screen, kPassLegendCell);
-  EXPECT_EQ(SteerOnce(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(FirstKey(rig.screen.Shown(), CentreX(7), CentreY(5)).kind, PointerKey::Kind::kDone);
 }
 
 TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
@@ -338,17 +338,18 @@ TEST(PointerPrompts, ThePlayerCountChoicesTypeTheirDigits) {
   PrintAt(rig.screen, kChoiceOneCell, kWhite, "1. ONE");
   PrintAt(rig.screen, kChoiceTwoCell, kWhite, "2. TWO");
   const screen::Display& shown = rig.screen.Shown();
-  const Steer one = SteerOnce(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
-  EXPECT_EQ(one.kind, Steer::Kind::kLastPress);
+  const PointerKey one =
+      FirstKey(shown, CellX(kChoiceOneCell.column + 3), CellY(kChoiceOneCell.row));
+  EXPECT_EQ(one.kind, PointerKey::Kind::kLastPress);
   EXPECT_EQ(screen::KeyText(one.press), "1");
-  const Steer two = SteerOnce(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
+  const PointerKey two = FirstKey(shown, CellX(kChoiceTwoCell.column), CellY(kChoiceTwoCell.row));
   EXPECT_EQ(screen::KeyText(two.press), "2");
   // Beside the choice, or once it is erased, a tap is nothing.
-  EXPECT_EQ(SteerOnce(shown, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
-            Steer::Kind::kDone);
+  EXPECT_EQ(FirstKey(shown, CellX(kChoiceTwoCell.column + 6), CellY(kChoiceTwoCell.row)).kind,
+            PointerKey::Kind::kDone);
   Erase(rig.screen, kChoiceOneCell);
-  EXPECT_EQ(SteerOnce(shown, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
-            Steer::Kind::kDone);
+  EXPECT_EQ(FirstKey(shown, CellX(kChoiceOneCell.column), CellY(kChoiceOneCell.row)).kind,
+            PointerKey::Kind::kDone);
 }
 
 TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
@@ -357,10 +358,10 @@ TEST(PointerPrompts, TheVideoChoicesOfTheStartScreenTypeTheirDigits) {
   screen.PrintLine("Select Video Type");
   screen.PrintLine("1. EGA");
   screen.PrintLine("2. VGA");
-  EXPECT_EQ(screen::KeyText(SteerOnce(screen.Shown(), 600, CellY(2)).press), "1");
-  EXPECT_EQ(screen::KeyText(SteerOnce(screen.Shown(), 3, CellY(3)).press), "2");
-  EXPECT_EQ(SteerOnce(screen.Shown(), 3, CellY(1)).kind, Steer::Kind::kDone);
-  EXPECT_EQ(SteerOnce(screen.Shown(), 3, CellY(25) + 8).kind, Steer::Kind::kDone);
+  EXPECT_EQ(screen::KeyText(FirstKey(screen.Shown(), 600, CellY(2)).press), "1");
+  EXPECT_EQ(screen::KeyText(FirstKey(screen.Shown(), 3, CellY(3)).press), "2");
+  EXPECT_EQ(FirstKey(screen.Shown(), 3, CellY(1)).kind, PointerKey::Kind::kDone);
+  EXPECT_EQ(FirstKey(screen.Shown(), 3, CellY(25) + 8).kind, PointerKey::Kind::kDone);
 }
 
 // The replay prompt's "[Y" and "N]" answer it, while it shows.
@@ -368,7 +369,7 @@ TEST(PointerPrompts, TheReplayPromptsYAndNAnswerIt) {
   GameRig rig;
   const screen::Display& shown = rig.screen.Shown();
   const int row = CellY(kReplayCell.row);
-  EXPECT_EQ(SteerOnce(shown, CellX(15), row).kind, Steer::Kind::kDone);
+  EXPECT_EQ(FirstKey(shown, CellX(15), row).kind, PointerKey::Kind::kDone);
   MoveTo(rig.screen, kReplayCell);
   rig.screen.PrintInline("ANOTHER GAME [Y/N] ");
   struct Answer {
@@ -376,14 +377,14 @@ TEST(PointerPrompts, TheReplayPromptsYAndNAnswerIt) {
     const char* key;
   };
   for (const Answer& answer : {Answer{14, "y"}, Answer{15, "y"}, Answer{17, "n"}, Answer{18, "n"}}) {
-    const Steer steer = SteerOnce(shown, CellX(answer.column), row);
-    EXPECT_EQ(steer.kind, Steer::Kind::kLastPress) << answer.column;
-    EXPECT_EQ(screen::KeyText(steer.press), answer.key) << answer.column;
+    const PointerKey next = FirstKey(shown, CellX(answer.column), row);
+    EXPECT_EQ(next.kind, PointerKey::Kind::kLastPress) << answer.column;
+    EXPECT_EQ(screen::KeyText(next.press), answer.key) << answer.column;
   }
   for (const int column : {13, 16, 19}) {
-    EXPECT_EQ(SteerOnce(shown, CellX(column), row).kind, Steer::Kind::kDone) << column;
+    EXPECT_EQ(FirstKey(shown, CellX(column), row).kind, PointerKey::Kind::kDone) << column;
   }
-  EXPECT_EQ(SteerOnce(shown, CellX(15), CellY(kReplayCell.row - 1)).kind, Steer::Kind::kDone);
+  EXPECT_EQ(FirstKey(shown, CellX(15), CellY(kReplayCell.row - 1)).kind, PointerKey::Kind::kDone);
 }
 
 // At the end of a game a tap on N ends the program and one on Y starts a new game.
@@ -394,52 +395,52 @@ TEST(PointerPrompts, TheReplayAnswerReachesTheFinalScore) {
   };
   for (const Answer answer : {Answer{15, Step::kNewGame}, Answer{17, Step::kExitToSystem}}) {
     GameRig rig;
-    rig.screen.SetSteering(PointerSteering{});
+    rig.screen.SetPointerKeys(PointerKeys{});
     StartGame(rig, 2);
     // The press comes once the prompt shows, as the count's WaitKey waits for a key.
     rig.host.OnKeyWait(
-        [&rig, answer] { rig.host.Point(CellX(answer.column), CellY(kReplayCell.row)); });
+        [&rig, answer] { rig.host.PressPointer(CellX(answer.column), CellY(kReplayCell.row)); });
     EXPECT_EQ(FinalScore(rig.game), answer.step) << answer.column;
   }
 }
 
-// The layer: keys come from the steering only while the queue is empty, at most
-// kMaxSteeredPresses of one pointer press, and a new press starts afresh.
-TEST(LayerSteering, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
+// The layer: keys come from the pointer keys only while the queue is empty, at most
+// kMaxPointerKeys of one pointer press, and a new press starts afresh.
+TEST(LayerPointerKeys, AsksOnlyWhenTheQueueIsEmptyAndStopsAtTheLimit) {
   GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
   int asked = 0;
-  screen.SetSteering([&asked](const screen::Display&, const screen::PointerPress& press, int) {
+  screen.SetPointerKeys([&asked](const screen::Display&, const screen::PointerPress& press, int) {
     ++asked;
-    return Steer{Steer::Kind::kPress, Char(static_cast<char>(press.x))};
+    return PointerKey{PointerKey::Kind::kPress, Char(static_cast<char>(press.x))};
   });
   host.Type({Char('z')});
   host.Type({Char('q')}, kLater);
   screen.PollKey();  // lets the first key fall due
-  EXPECT_FALSE(screen.KeyInput().Point(At('a', 0)));  // behind a queued key: nothing asked
+  EXPECT_FALSE(screen.KeyInput().PressPointer(At('a', 0)));  // behind a queued key: nothing asked
   EXPECT_EQ(screen.PollKey(), "z");
   EXPECT_EQ(asked, 0);
-  for (int i = 0; i < screen::Screen::kMaxSteeredPresses; ++i) ASSERT_EQ(screen.PollKey(), "a");
+  for (int i = 0; i < screen::Screen::kMaxPointerKeys; ++i) ASSERT_EQ(screen.PollKey(), "a");
   EXPECT_EQ(screen.PollKey(), "");
-  EXPECT_TRUE(screen.KeyInput().Point(At('b', 0)));  // its first key queued at once
+  EXPECT_TRUE(screen.KeyInput().PressPointer(At('b', 0)));  // its first key queued at once
   EXPECT_EQ(screen.WaitKey(), "b");
-  EXPECT_EQ(asked, screen::Screen::kMaxSteeredPresses + 1);
+  EXPECT_EQ(asked, screen::Screen::kMaxPointerKeys + 1);
 }
 
-TEST(LayerSteering, HoldKeepsThePressAndDoneDropsIt) {
+TEST(LayerPointerKeys, HoldKeepsThePressAndDoneDropsIt) {
   GameHost host;
   screen::Screen screen(host, screen::Adapter::kVga);
   host.Attach(screen.Shown(), screen.KeyInput());
-  std::vector<Steer> answers = {Steer{Steer::Kind::kHold, {}},
-                                Steer{Steer::Kind::kLastPress, Char('x')},
-                                Steer{Steer::Kind::kPress, Char('y')}};
+  std::vector<PointerKey> answers = {PointerKey{PointerKey::Kind::kHold, {}},
+                                     PointerKey{PointerKey::Kind::kLastPress, Char('x')},
+                                     PointerKey{PointerKey::Kind::kPress, Char('y')}};
   std::size_t next = 0;
-  screen.SetSteering(
+  screen.SetPointerKeys(
       [&](const screen::Display&, const screen::PointerPress&, int) { return answers.at(next++); });
   host.Type({Char('q')}, kLater);
   // Asked at once: a hold queues nothing, so the press would end no wait.
-  EXPECT_FALSE(screen.KeyInput().Point(At(1, 1)));
+  EXPECT_FALSE(screen.KeyInput().PressPointer(At(1, 1)));
   EXPECT_EQ(screen.PollKey(), "x");
   EXPECT_EQ(screen.PollKey(), "");  // the last press ended it: not asked again
   EXPECT_EQ(next, 2U);

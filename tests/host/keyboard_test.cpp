@@ -15,7 +15,7 @@ namespace {
 
 using taverin::testing::Show;
 
-TEST(ScanOfCharacter, IsTheScanCodeOfTheUsKeyShiftedOrNot) {
+TEST(PlaceOfCharacter, IsTheScanCodeOfTheUsKeyShiftedOrNot) {
   // The first and last key of every row, unshifted and shifted, and some between.
   const std::vector<std::pair<char, int>> codes = {
       {'1', 2},   {'!', 2},   {'=', 13},  {'+', 13},  {'q', 16},  {'Q', 16}, {']', 27},
@@ -23,17 +23,17 @@ TEST(ScanOfCharacter, IsTheScanCodeOfTheUsKeyShiftedOrNot) {
       {'\\', 43}, {'|', 43},  {'z', 44},  {'M', 50},  {'/', 53},  {'?', 53}, {' ', 57},
   };
   for (const auto& [character, scan] : codes) {
-    EXPECT_EQ(ScanOfCharacter(character), scan) << character;
+    EXPECT_EQ(PlaceOfCharacter(character), Place{static_cast<std::uint8_t>(scan)}) << character;
   }
   // Every printable character has its key.
   for (int c = 32; c <= 126; ++c) {
-    EXPECT_NE(ScanOfCharacter(static_cast<unsigned char>(c)), 0) << c;
+    EXPECT_NE(PlaceOfCharacter(static_cast<char>(c)).scan, 0) << c;
   }
 }
 
-TEST(ScanOfCharacter, IsZeroForCharactersNoKeyTypes) {
+TEST(PlaceOfCharacter, IsNoPlaceForCharactersNoKeyTypes) {
   for (const int c : {0, 9, 13, 27, 31, 127, 128, 200, 255}) {
-    EXPECT_EQ(ScanOfCharacter(static_cast<unsigned char>(c)), 0) << c;
+    EXPECT_EQ(PlaceOfCharacter(static_cast<char>(c)), Place{}) << c;
   }
 }
 

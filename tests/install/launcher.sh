@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # The launcher of a prefix install starts the installed program with a PATH that lacks
 # the prefix, as on the desktop of a user whose ~/.local/bin is not on the PATH yet:
 # installs into a prefix whose name needs quoting in the entry, has `gio launch` start
@@ -6,6 +7,7 @@
 # opens and belongs to the installed program. Usage: launcher.sh BUILD_DIR ID
 set -euo pipefail
 build=${1:?} id=${2:?}
+# shellcheck source=x_server.sh
 . "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 need_tools Xvfb:xvfb xdotool:xdotool gio:libglib2.0-bin
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Opens the real window on an X server of its own and checks what a desktop matches it
 # by: WM_CLASS is the desktop entry's StartupWMClass, and _NET_WM_ICON holds the
 # pixels of the 64 by 64 icon. Fails when Xvfb, xdotool or xprop is
 # missing. Usage: window_identity.sh TAVERIN DESKTOP_ENTRY ICON_64_PNG
 set -euo pipefail
 taverin=${1:?} desktop=${2:?} icon=${3:?}
+# shellcheck source=x_server.sh
 . "$(dirname "${BASH_SOURCE[0]}")/x_server.sh"
 need_tools Xvfb:xvfb xdotool:xdotool xprop:x11-utils python3:python3
 start_x_server

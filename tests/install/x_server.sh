@@ -1,9 +1,10 @@
+# shellcheck shell=bash
 # What the install tests that open a window share, sourced by them: `need_tools`, a work
 # folder ($work) removed at exit together with the X server and the game they started
 # ($xvfb_pid, $game_pid), and `start_x_server`, an X server of the test's own. Usage:
 #     . x_server.sh; need_tools Xvfb:xvfb xdotool:xdotool; start_x_server
 work=$(mktemp -d)
-xvfb_pid= game_pid=
+xvfb_pid='' game_pid=''
 cleanup() {
   [ -z "$game_pid" ] || kill "$game_pid" 2>/dev/null || true
   [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
@@ -29,5 +30,6 @@ start_x_server() {
   exec 3>&-
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "FAIL: Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-  export DISPLAY=:$(head -1 "$work/display")
+  DISPLAY=:$(head -1 "$work/display")
+  export DISPLAY
 }

@@ -45,8 +45,14 @@ echo "apt-get $*" >>"$FAKE_LOG"
 [[ " $* " == *" -s "* ]] || exit 0
 if [[ "$*" == *=* ]]; then cat "$FAKE_PINNED_PLAN"; else cat "$FAKE_PLAN"; fi
 FAKE
-printf '#!/bin/sh\n[ "$1" = --print-architecture ] && echo amd64\n' >"$work/bin/dpkg"
-printf '#!/bin/sh\n[ "$1" = -u ] && echo "$FAKE_UID"\n' >"$work/bin/id"
+cat >"$work/bin/dpkg" <<'FAKE'
+#!/bin/sh
+[ "$1" = --print-architecture ] && echo amd64
+FAKE
+cat >"$work/bin/id" <<'FAKE'
+#!/bin/sh
+[ "$1" = -u ] && echo "$FAKE_UID"
+FAKE
 chmod +x "$work/bin/"*
 
 cat >"$work/status" <<'EOF2'
@@ -71,6 +77,9 @@ printf 'cmake\n' >"$work/absent-again.txt"
 
 failed=0
 # check UID EXPECTED_STATUS EXPECTED_LOG EXPECTED_STDOUT LIST...
+# Standard input with every line indented by four spaces.
+indented() { sed 's/^/    /'; }
+
 check() {
   local uid=$1 want_status=$2 want_log=$3 want_out=$4 status=0 log out
   shift 4
@@ -83,7 +92,7 @@ check() {
   if [ "$status" != "$want_status" ] || [ "$log" != "$want_log" ] || [ "$out" != "$want_out" ]; then
     echo "FAIL: as uid $uid with ${*##*/}:"
     echo "  status $status, expected $want_status"
-    echo "  calls:"; sed 's/^/    /' <<<"$log"; echo "  expected:"; sed 's/^/    /' <<<"$want_log"
+    echo "  calls:"; indented <<<"$log"; echo "  expected:"; indented <<<"$want_log"
     echo "  printed: $out"; echo "  expected: $want_out"
     sed 's/^/  stderr: /' "$work/stderr"
     failed=1
@@ -123,7 +132,7 @@ check_foreign() {
   if [ "$status" != "$4" ] || [ "$log" != "$5" ]; then
     echo "FAIL: installing beside the machine's own with plan ${2##*/}:"
     echo "  status $status, expected $4"
-    echo "  calls:"; sed 's/^/    /' <<<"$log"; echo "  expected:"; sed 's/^/    /' <<<"$5"
+    echo "  calls:"; indented <<<"$log"; echo "  expected:"; indented <<<"$5"
     sed 's/^/  stdout: /' "$work/stdout"; sed 's/^/  stderr: /' "$work/stderr"
     failed=1
   fi

@@ -114,10 +114,10 @@ bool GameHost::Wait(std::optional<Moment> until) {
   return queued;
 }
 
-bool GameHost::Point(int x, int y, host::PointerPress press) {
+bool GameHost::PressPointer(int x, int y, host::PointerPress press) {
   press.x = x;
   press.y = y;
-  const bool queued = sink_->Point(press);
+  const bool queued = sink_->PressPointer(press);
   pointed_ = pointed_ || queued;
   return queued;
 }

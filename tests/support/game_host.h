@@ -71,7 +71,7 @@ class GameHost : public host::Host {
   // A pointer press at pixel (x, y) of the picture, now (a mouse's, unless `press` says
   // otherwise); from within an OnKeyWait hook, a key it queues ends that wait as a key
   // press would.
-  bool Point(int x, int y, host::PointerPress press = {});
+  bool PressPointer(int x, int y, host::PointerPress press = {});
   // How many times the layer asked to have a pointer press confirmed.
   int Asked() const { return asked_; }
   // Called at every PollKey, after the poll's millisecond has passed.

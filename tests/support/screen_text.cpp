@@ -1,65 +1,25 @@
-// Reads text back from a screen: one glyph table serves every reader.
+// Reads text back from a screen: graphics-mode cells by the layer's own reading of a cell.
 #include "support/screen_text.h"
 
 #include <cstdint>
-#include <unordered_map>
+
+#include "screen/cell_text.h"
 
 namespace taverin::testing {
-namespace {
-
-// The printable characters 33 to 126 by the 64 bits of their glyphs, each row's byte
-// from the top; where two share a glyph, the lower code.
-const std::unordered_map<std::uint64_t, char>& GlyphCharacters() {
-  static const std::unordered_map<std::uint64_t, char> characters = [] {
-    std::unordered_map<std::uint64_t, char> map;
-    for (int code = 33; code <= 126; ++code) {
-      std::uint64_t bits = 0;
-      for (const std::uint8_t line : screen::Glyph(static_cast<std::uint8_t>(code))) {
-        bits = bits << 8 | line;
-      }
-      map.emplace(bits, static_cast<char>(code));
-    }
-    return map;
-  }();
-  return characters;
-}
-
-std::string WithoutTrailingBlanks(std::string text) {
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
-}
-
-}  // namespace
 
 std::optional<Cell> ReadCell(const screen::Display& display, int row, int column) {
-  std::uint64_t bits = 0;
-  int colour = 0;
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      bits <<= 1;
-      if (pixel == 0) continue;
-      if (colour != 0 && pixel != colour) return std::nullopt;
-      colour = pixel;
-      bits |= 1;
-    }
-  }
-  if (bits == 0) return Cell{};
-  const auto found = GlyphCharacters().find(bits);
-  if (found == GlyphCharacters().end()) return std::nullopt;
-  return Cell{found->second, colour};
+  const screen::ShownCell shown = screen::ReadCell(display, row, column);
+  const std::optional<char> character = shown.Character();
+  if (!character) return std::nullopt;
+  return Cell{*character, shown.colour};
 }
 
 bool CellShows(const screen::Display& display, int row, int column, char code, int colour) {
-  const auto& glyph = screen::Glyph(static_cast<std::uint8_t>(code));
-  for (int line = 0; line < 8; ++line) {
-    for (int bit = 0; bit < 8; ++bit) {
-      const bool lit = (glyph[line] & (0x80 >> bit)) != 0;
-      const int pixel = PixelAt(display, (column - 1) * 8 + bit, (row - 1) * 8 + line);
-      if (pixel != (lit ? colour : 0)) return false;
-    }
-  }
-  return true;
+  const screen::ShownCell shown = screen::ReadCell(display, row, column);
+  const auto glyph = static_cast<std::uint8_t>(code);
+  // A cell all of colour 0 shows a blank glyph in any colour, and any glyph in colour 0.
+  if (shown.colour == 0) return colour == 0 || screen::Glyph(glyph) == host::GlyphRows{};
+  return shown.colour > 0 && shown.colour == colour && shown.Shows(glyph);
 }
 
 std::string TextAt(const screen::Display& display, int row, int column, int count, int colour) {
@@ -80,19 +40,16 @@ bool CellsBlank(const screen::Display& display, int row, int column, int count) 
 }
 
 std::string RowText(const screen::Display& display, int row) {
-  std::string text;
-  for (int column = 1; column <= display.TextColumns(); ++column) {
-    const std::optional<Cell> cell = ReadCell(display, row, column);
-    text += cell ? cell->character : '?';
-  }
-  return WithoutTrailingBlanks(text);
+  return screen::RowText(display, row, '?');
 }
+
 std::string CharRow(const screen::Display& display, int row) {
   std::string text;
   for (int column = 1; column <= display.TextColumns(); ++column) {
     text += static_cast<char>(display.CharAt(row, column));
   }
-  return WithoutTrailingBlanks(text);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -27,7 +27,7 @@ struct LiveLoop::RecordingState {
   // end of that step, with nothing of the program's between. Else it waits for the next
   // step.
   bool first = false;
-  // A pointer press's key was held back in this look (SteeredKeyNow).
+  // A pointer press's key was held back in this look (PointerKeyNow).
   bool held = false;
   bool told = false;  // the front end knows that the recording stopped
 
@@ -110,7 +110,7 @@ void LiveLoop::AfterPoll(bool idle) {
   if (idle) Sleep(std::nullopt);
 }
 
-bool LiveLoop::SteeredKeyNow() {
+bool LiveLoop::PointerKeyNow() {
   if (!recording_ || recording_->first) return true;
   recording_->held = true;
   return false;
@@ -127,7 +127,7 @@ bool LiveLoop::Inputs::Press(KeyPress key) {
   return loop_.Take(Input{Input::Kind::kKey, 0, key, {}});
 }
 
-bool LiveLoop::Inputs::Point(const PointerPress& press) {
+bool LiveLoop::Inputs::PressPointer(const PointerPress& press) {
   return loop_.Take(Input{Input::Kind::kPointer, 0, {}, press});
 }
 
@@ -161,7 +161,7 @@ bool LiveLoop::Apply(const Input& input) {
     case Input::Kind::kKey:
       return keys_ != nullptr && keys_->Press(input.key);
     case Input::Kind::kPointer:
-      return keys_ != nullptr && keys_->Point(input.press);
+      return keys_ != nullptr && keys_->PressPointer(input.press);
     case Input::Kind::kScreenshot: {
       const std::string_view name = front_end_.Screenshot();
       if (!name.empty() && recording_) {

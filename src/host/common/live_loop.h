@@ -46,10 +46,7 @@ class LiveFrontEnd {
   virtual void RecordingStopped(std::string_view /*reason*/) {}
   // The program's words for its picture (Host::Listen): a front end that reads them out
   // keeps `narrator` and returns true.
-  virtual bool Listen(Narrator& narrator) {
-    static_cast<void>(narrator);
-    return false;
-  }
+  virtual bool Listen(Narrator& /*narrator*/) { return false; }
 };
 
 // The real moment, as a live loop reads it: the local time of day (DayClock) but where a
@@ -73,7 +70,7 @@ class LiveLoop final : public Host {
   bool Wait(std::optional<Moment> until) override;
   void AfterPoll(bool idle) override;
   void AskAgain() override;
-  bool SteeredKeyNow() override;
+  bool PointerKeyNow() override;
   void Queued(KeyPress key) override;
   bool Listen(Narrator& narrator) override { return front_end_.Listen(narrator); }
 
@@ -137,7 +134,7 @@ class LiveLoop final : public Host {
    public:
     explicit Inputs(LiveLoop& loop) : loop_(loop) {}
     bool Press(KeyPress key) override;
-    bool Point(const PointerPress& press) override;
+    bool PressPointer(const PointerPress& press) override;
 
    private:
     LiveLoop& loop_;

@@ -12,11 +12,7 @@ namespace {
 
 using keyboard::Key;
 using keyboard::PressOf;
-
-// The key that types `character` on the US layout, unshifted, as a keyboard gives it.
-constexpr KeyPress Typed(char character) {
-  return KeyPress{static_cast<std::uint8_t>(character), keyboard::PlaceOfCharacter(character).scan};
-}
+using keyboard::Typing;
 
 constexpr std::uint32_t Bit(PadButton button) { return 1U << static_cast<int>(button); }
 
@@ -33,12 +29,12 @@ const std::array<PadBinding, 12> kPadBindings = {{
     {PadButton::kLeft, PressOf(Key::kLeft), false},
     {PadButton::kRight, PressOf(Key::kRight), false},
     {PadButton::kSouth, PressOf(Key::kEnter), false},
-    {PadButton::kWest, Typed('p'), false},
-    {PadButton::kLeftShoulder, Typed('1'), false},
-    {PadButton::kRightShoulder, Typed('2'), false},
-    {PadButton::kNorth, Typed('y'), false},
-    {PadButton::kStart, Typed('y'), false},
-    {PadButton::kEast, Typed('n'), true},
+    {PadButton::kWest, Typing('p'), false},
+    {PadButton::kLeftShoulder, Typing('1'), false},
+    {PadButton::kRightShoulder, Typing('2'), false},
+    {PadButton::kNorth, Typing('y'), false},
+    {PadButton::kStart, Typing('y'), false},
+    {PadButton::kEast, Typing('n'), true},
     {PadButton::kBack, PressOf(Key::kEsc), true},
 }};
 

@@ -1,12 +1,8 @@
 // A recording written as a script of the headless mode.
 #include "host/common/recorder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <span>
 
-#include "host/common/posix_files.h"
 #include "host/keyboard.h"
 
 namespace taverin::host {
@@ -26,21 +22,6 @@ constexpr std::string_view kPlain =
     "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_@%+=:,./-";
 
 }  // namespace
-
-bool FileRecordingOutput::Append(std::string_view text) {
-  const std::error_code error = WriteAll(
-      fd_, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  if (!error) {
-    written_ += static_cast<std::int64_t>(text.size());
-    return true;
-  }
-  // A line cut short would be a fault of the whole script: it goes.
-  if (ftruncate(fd_, written_) != 0) {
-    // The line stays cut; the reason of the write is the one to tell.
-  }
-  why_ = error.message();
-  return false;
-}
 
 std::string_view TokenOfKey(KeyPress key) {
   const bool extended = keyboard::IsExtended(key);

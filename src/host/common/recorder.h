@@ -22,21 +22,6 @@ class RecordingOutput {
   virtual std::string_view Why() const { return "the recording could not be written"; }
 };
 
-// A file open for writing, written as the play goes on. A failed write leaves the file
-// at its last whole line, so that it still replays what was written before.
-class FileRecordingOutput final : public RecordingOutput {
- public:
-  // `fd` stays the caller's.
-  explicit FileRecordingOutput(int fd) : fd_(fd) {}
-  bool Append(std::string_view text) override;
-  std::string_view Why() const override { return why_; }
-
- private:
-  int fd_;
-  std::int64_t written_ = 0;  // bytes of whole lines in the file
-  std::string why_;
-};
-
 // The script token of `key` ("a", "Enter", "F11"), when a script has one for what the
 // program reads of it (the character of an ordinary key, the scan code of an extended
 // one: the scan code of an ordinary key never reaches the program); empty when not.

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/posix_files.h"
+#include "host/common/file_descriptor.h"
 #include "host/shot/shot.h"
 
 namespace taverin::host::headless {

@@ -22,7 +22,7 @@
 #include "host/common/live_loop.h"
 #include "host/common/presentation.h"
 #include "host/common/quoting.h"
-#include "host/common/recorder.h"
+#include "host/common/recording_file.h"
 #include "host/sdl/key_map.h"
 #include "host/sdl/window_notice.h"
 #include "host/sdl/window_pads.h"
@@ -341,7 +341,7 @@ class WindowFrontEnd final : public LiveFrontEnd {
         return false;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
-        return HandleButton(event.button);
+        return HandlePointerButton(event.button);
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
         return HandleFinger(event.tfinger);
@@ -385,7 +385,7 @@ class WindowFrontEnd final : public LiveFrontEnd {
     return false;
   }
   // The mouse's button; SDL makes mouse events of touches too, which come as fingers.
-  bool HandleButton(const SDL_MouseButtonEvent& button) {
+  bool HandlePointerButton(const SDL_MouseButtonEvent& button) {
     if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) return false;
     constexpr auto kMouse = PointerPress::Device::kMouse;
     if (button.type == SDL_MOUSEBUTTONUP) return loop_.PointerUp(0, kMouse);

@@ -16,9 +16,9 @@
 #include <system_error>
 #include <vector>
 
-#include "host/common/posix_files.h"
 #include "host/common/quoting.h"
 #include "host/common/screenshot_picture.h"
+#include "host/common/whole_files.h"
 #include "host/shot/shot.h"
 
 namespace taverin::host::shot {

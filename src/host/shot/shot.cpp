@@ -9,8 +9,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "host/common/posix_files.h"
 #include "host/common/shown_picture.h"
+#include "host/common/whole_files.h"
 
 namespace taverin::host::shot {
 namespace {
@@ -89,6 +89,9 @@ constexpr std::string_view kTemporaryPrefix = ".taverin-shot-";
 
 // The shot written, or why it was not.
 ShotResult Written(const std::string& path, std::error_code error) {
+  if (error == FileFault::kLeadsOut) {
+    return ShotError{path, "a symbolic link on the way leads out of the shots folder"};
+  }
   if (error) return ShotError{path, error.message()};
   return WrittenShot{path};
 }

@@ -42,14 +42,14 @@ class RecordingFrontEnd : public LiveFrontEnd {
 class NoKeys : public KeySink {
  public:
   bool Press(KeyPress) override { return false; }
-  bool Point(const PointerPress&) override { return false; }
+  bool PressPointer(const PointerPress&) override { return false; }
 };
 
 // Notes every pointer press; each queues a key.
 class NotedPresses : public KeySink {
  public:
   bool Press(KeyPress) override { return false; }
-  bool Point(const PointerPress& press) override {
+  bool PressPointer(const PointerPress& press) override {
     presses.push_back(press);
     return true;
   }
@@ -75,7 +75,7 @@ TEST(LiveLoop, ShowsOnceThenSleepsUntilTheNextBlinkOrNoLimit) {
   }
   // In a graphics mode nothing blinks: a wait without a deadline sleeps without limit.
   display.SetMode(13, 40, screen::VgaPalette());
-  display.Touch();
+  display.MarkChanged();
   front.lengths.clear();
   front.sleeps_before_key = 0;
   EXPECT_TRUE(loop.Wait(std::nullopt));
@@ -178,7 +178,7 @@ class NotedKeys : public KeySink {
     keys.push_back(key);
     return true;
   }
-  bool Point(const PointerPress& press) override {
+  bool PressPointer(const PointerPress& press) override {
     points.push_back(press);
     return true;
   }

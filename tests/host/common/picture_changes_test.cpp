@@ -25,13 +25,13 @@ TEST(PictureChanges, SaysAllOnlyTheChangedRectangleOrNothing) {
   // Two pixels apart: their bounding box.
   SetPixel(display, 10, 20, 4);
   SetPixel(display, 30, 25, 4);
-  display.Touch();
+  display.MarkChanged();
   const ShownFrame changed = changes.Next(display, false);
   EXPECT_EQ(changed.change.kind, Kind::kRegion);
   EXPECT_EQ(changed.change.region, (PixelRect{10, 20, 21, 6}));
   EXPECT_EQ(changed.picture.indices[static_cast<std::size_t>(20 * 320 + 10)], 4);
   // A touch that changed no pixel.
-  display.Touch();
+  display.MarkChanged();
   EXPECT_EQ(changes.Next(display, false).change.kind, Kind::kNothing);
 
   // The output lost the picture: all of it again, once.
@@ -46,7 +46,7 @@ TEST(PictureChanges, ABlinkIsTheCursorsCellAndAModeIsAll) {
   PutText(display, 1, 1, "TAVERIN");
   display.SetCursor(3, 5);
   display.ShowCursor();
-  display.Touch();
+  display.MarkChanged();
   PictureChanges changes;
   changes.Next(display, true);
   const ShownFrame off = changes.Next(display, false);
@@ -56,7 +56,7 @@ TEST(PictureChanges, ABlinkIsTheCursorsCellAndAModeIsAll) {
   EXPECT_EQ(changes.Next(display, true).change.region, (PixelRect{32, 22, 8, 2}));
   // Another palette (the VGA mode): every pixel's colour may differ.
   display.SetMode(13, 40, screen::VgaPalette());
-  display.Touch();
+  display.MarkChanged();
   EXPECT_EQ(changes.Next(display, false).change.kind, Kind::kEverything);
 }
 

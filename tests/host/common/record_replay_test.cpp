@@ -102,7 +102,7 @@ class Watched final : public Host {
     inner_.AfterPoll(idle);
   }
   void AskAgain() override { inner_.AskAgain(); }
-  bool SteeredKeyNow() override { return inner_.SteeredKeyNow(); }
+  bool PointerKeyNow() override { return inner_.PointerKeyNow(); }
   void Queued(KeyPress key) override {
     ++queued_;
     inner_.Queued(key);
@@ -134,7 +134,7 @@ class Watched final : public Host {
       dropped += queued ? 0 : 1;
       return queued;
     }
-    bool Point(const PointerPress& press) override { return keys->Point(press); }
+    bool PressPointer(const PointerPress& press) override { return keys->PressPointer(press); }
     KeySink* keys = nullptr;
     int dropped = 0;
   };

@@ -18,6 +18,7 @@
 #include "host/common/live_loop.h"
 #include "host/common/recorded_clock.h"
 #include "host/common/recorder.h"
+#include "host/common/recording_file.h"
 #include "host/keyboard.h"
 #include "screen/screen.h"
 #include "support/files.h"

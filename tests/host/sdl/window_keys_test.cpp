@@ -99,7 +99,7 @@ class NotedKeys : public host::KeySink {
     presses.push_back(key);
     return true;
   }
-  bool Point(const host::PointerPress&) override { return false; }
+  bool PressPointer(const host::PointerPress&) override { return false; }
   std::vector<KeyPress> presses;
 };
 
@@ -278,7 +278,7 @@ TEST(WindowKeys, PressesOnOtherLayoutsGiveWhatThePageGives) {
         heard_.push_back(marker ? "marker" : OutcomeOf(key));
         return true;
       }
-      bool Point(const host::PointerPress&) override { return false; }
+      bool PressPointer(const host::PointerPress&) override { return false; }
 
      private:
       long Screenshots() const {
@@ -364,7 +364,7 @@ TEST(WindowTouch, FingersPressAsTheyLiftAndAPinchPressesNothing) {
   class Points : public host::KeySink {
    public:
     bool Press(KeyPress) override { return false; }
-    bool Point(const host::PointerPress& press) override {
+    bool PressPointer(const host::PointerPress& press) override {
       char text[64];
       std::snprintf(text, sizeof text, "%d,%d %s %.1fx%.1f", press.x, press.y,
                     press.device == host::PointerPress::Device::kTouch ? "touch" : "mouse",

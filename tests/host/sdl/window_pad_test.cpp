@@ -98,7 +98,7 @@ class StillClock final : public host::Host, public host::KeySink {
     }
     return queued;
   }
-  bool Point(const host::PointerPress& press) override { return keys_->Point(press); }
+  bool PressPointer(const host::PointerPress& press) override { return keys_->PressPointer(press); }
 
   // Waits until the program looked at an empty keyboard after `count` keys, and gives
   // the screen it showed then; none when that did not come within `limit`.
@@ -432,7 +432,7 @@ class NotedKeys : public host::KeySink {
     presses.push_back(key);
     return true;
   }
-  bool Point(const host::PointerPress&) override { return false; }
+  bool PressPointer(const host::PointerPress&) override { return false; }
   std::size_t Count() {
     std::lock_guard lock(mutex);
     return presses.size();

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/common/posix_files.h"
+#include "host/common/file_descriptor.h"
 #include "host/common/shown_picture.h"
 #include "palette_check.h"
 #include "support/files.h"

@@ -1,6 +1,8 @@
-// The POSIX file helpers: one close per descriptor, complete writes, new files only,
-// paths opened beneath a folder by the kernel and by hand, files replaced beneath it.
-#include "host/common/posix_files.h"
+// The file helpers: one close per descriptor, complete writes, new files only, paths
+// opened beneath a folder by the kernel and by hand, files replaced beneath it.
+#include "host/common/file_descriptor.h"
+#include "host/common/open_beneath.h"
+#include "host/common/whole_files.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -304,7 +306,7 @@ TEST_F(ReplaceFileBeneath_, WritesNothingThroughALinkThatLeadsOut) {
   EXPECT_EQ(ListDirectory(Path("outside")), "y.png\n");
   EXPECT_TRUE(S_ISLNK(ModeOf(Path("shots/y.png"))));
   EXPECT_EQ(make_error_code(FileFault::kLeadsOut).message(),
-            "a symbolic link on the way leads out of the shots folder");
+            "a symbolic link on the way leads out of the folder");
 }
 
 TEST_F(ReplaceFileBeneath_, ReplacesALinkThatStaysBeneathItselfAndNotWhatItPointsTo) {

@@ -1,167 +1,24 @@
-// The POSIX file helpers: descriptors closed once, complete writes, exclusive new files,
-// paths opened beneath a folder and files replaced through a temporary name.
-#include "host/common/posix_files.h"
+// Files written whole through a temporary file beside them: new files under a free name
+// and files replaced beneath a folder, and the temporary file's removal on a signal.
+#include "host/common/whole_files.h"
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The kernel's walk beneath a folder, where the system has one (the page's build has no
-// Linux kernel to ask).
-#if defined(__linux__) && __has_include(<linux/openat2.h>)
-#include <linux/openat2.h>
-#include <sys/syscall.h>
-#define TAVERIN_HAS_OPENAT2 1
-#endif
-// A folder's append-only and immutable flags, where the kernel tells them.
-#if defined(__linux__) && __has_include(<linux/fs.h>)
-#include <linux/fs.h>
-#define TAVERIN_HAS_FILE_FLAGS 1
-#endif
-
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
-#include <deque>
 #include <functional>
-#include <vector>
+
+#include "host/common/open_beneath.h"
 
 namespace taverin::host {
 namespace {
-
-std::error_code LastError() { return {errno, std::generic_category()}; }
-
-class FileFaultCategory : public std::error_category {
- public:
-  const char* name() const noexcept override { return "taverin file"; }
-  std::string message(int value) const override {
-    switch (static_cast<FileFault>(value)) {
-      case FileFault::kNoTemporaryName:
-        return "no free temporary name beside it";
-      case FileFault::kLeadsOut:
-        return "a symbolic link on the way leads out of the shots folder";
-    }
-    return "unknown file fault";
-  }
-};
-
-// --- Opening beneath a folder ---
-
-// The kernel's walk; ENOSYS where the kernel has no openat2.
-std::error_code OpenByKernel(int folder, const std::string& path, int flags,
-                             FileDescriptor& opened) {
-#ifndef TAVERIN_HAS_OPENAT2
-  (void)folder, (void)path, (void)flags, (void)opened;
-  return std::make_error_code(std::errc::function_not_supported);
-#else
-  open_how how{};
-  how.flags = static_cast<std::uint64_t>(flags | O_CLOEXEC);
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-  for (int attempt = 0;; ++attempt) {
-    const long fd = ::syscall(SYS_openat2, folder, path.c_str(), &how, sizeof how);
-    if (fd >= 0) {
-      opened = FileDescriptor(static_cast<int>(fd));
-      return {};
-    }
-    // EAGAIN: a rename or mount elsewhere raced the walk, which may simply be tried again.
-    if ((errno == EAGAIN && attempt < 16) || errno == EINTR) continue;
-    // A ".." above the folder or an absolute link target.
-    if (errno == EXDEV) return FileFault::kLeadsOut;
-    return LastError();
-  }
-#endif
-}
-
-// The components of a path, without the empty ones of repeated slashes and without ".".
-void AddComponents(std::string_view path, std::deque<std::string>& components) {
-  std::vector<std::string> found;
-  while (!path.empty()) {
-    const std::size_t slash = path.find('/');
-    const std::string_view component = path.substr(0, slash);
-    if (!component.empty() && component != ".") found.emplace_back(component);
-    if (slash == std::string_view::npos) break;
-    path.remove_prefix(slash + 1);
-  }
-  components.insert(components.begin(), found.begin(), found.end());
-}
-
-bool IsSymbolicLink(int directory, const std::string& name) {
-  struct stat info {};
-  return ::fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISLNK(info.st_mode);
-}
-
-// The same walk by hand: every component is opened with O_NOFOLLOW in the folder the
-// walk has reached, a symbolic link's target is read and walked in its place, and the
-// folders walked through are kept so that ".." goes back one of them and never above
-// the first.
-std::error_code OpenByHand(int folder, const std::string& path, int flags,
-                           FileDescriptor& opened) {
-  constexpr int kMostLinks = 40;  // as the kernel's own walk allows
-  if (path.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-  if (path.front() == '/') return FileFault::kLeadsOut;
-  std::deque<std::string> components;
-  AddComponents(path, components);
-  std::vector<FileDescriptor> walked;
-  const auto here = [&] { return walked.empty() ? folder : walked.back().Get(); };
-  int links = 0;
-  while (!components.empty()) {
-    const std::string component = std::move(components.front());
-    components.pop_front();
-    const bool last = components.empty();
-    if (component == "..") {
-      if (walked.empty()) return FileFault::kLeadsOut;
-      walked.pop_back();
-      if (last) break;
-      continue;
-    }
-    const int open_flags =
-        (last ? flags : O_PATH | O_DIRECTORY) | O_NOFOLLOW | O_CLOEXEC;
-    FileDescriptor next(::openat(here(), component.c_str(), open_flags));
-    bool link = false;
-    if (next.IsOpen()) {
-      // O_PATH with O_NOFOLLOW opens a link itself rather than failing.
-      struct stat info {};
-      link = (open_flags & O_PATH) != 0 && ::fstat(next.Get(), &info) == 0 &&
-             S_ISLNK(info.st_mode);
-    } else {
-      const int reason = errno;
-      link = IsSymbolicLink(here(), component);
-      if (!link) return {reason, std::generic_category()};
-    }
-    if (!link) {
-      if (last) {
-        opened = std::move(next);
-        return {};
-      }
-      walked.push_back(std::move(next));
-      continue;
-    }
-    if (++links > kMostLinks) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
-    char target[PATH_MAX];
-    const ssize_t length = ::readlinkat(here(), component.c_str(), target, sizeof target);
-    if (length < 0) return LastError();
-    if (static_cast<std::size_t>(length) == sizeof target) {
-      return std::make_error_code(std::errc::filename_too_long);
-    }
-    const std::string_view text(target, static_cast<std::size_t>(length));
-    if (text.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
-    if (text.front() == '/') return FileFault::kLeadsOut;
-    const std::size_t before = components.size();
-    AddComponents(text, components);
-    // A link to "." or "sub/.." names the folder it is in.
-    if (components.size() == before && last) break;
-  }
-  // The path ended at a folder walked through (after ".." or a link to one).
-  opened = FileDescriptor(::openat(here(), ".", flags | O_CLOEXEC));
-  if (!opened.IsOpen()) return LastError();
-  return {};
-}
-
-// --- The temporary file in flight, for the signal handler ---
 
 // Set before the temporary file is made and cleared once it is renamed, so that a
 // handler that finds `armed` has the directory and name ready for unlinkat, the only
@@ -213,16 +70,12 @@ std::error_code OpenParent(int folder, const std::string& path, FileDescriptor& 
 // a temporary file that could not be renamed; an immutable one takes none. Both refuse
 // the write before anything is made. A folder the flags cannot be read of goes on.
 std::error_code RefusesRenames(int directory) {
-#ifdef TAVERIN_HAS_FILE_FLAGS
   const FileDescriptor folder(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   int flags = 0;
   if (folder.IsOpen() && ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) == 0 &&
       (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
     return std::make_error_code(std::errc::operation_not_permitted);
   }
-#else
-  (void)directory;
-#endif
   return {};
 }
 
@@ -279,41 +132,6 @@ std::error_code RenameToFreeName(int directory, const std::string& from, const s
 
 }  // namespace
 
-std::error_code make_error_code(FileFault fault) {
-  static const FileFaultCategory category;
-  return {static_cast<int>(fault), category};
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
-}
-
-std::error_code FileDescriptor::Close() {
-  if (fd_ < 0) return {};
-  // The descriptor is gone after close even when it fails, so it is never closed again.
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0) return LastError();
-  return {};
-}
-
-std::error_code WriteAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
-    }
-    bytes = bytes.subspan(static_cast<std::size_t>(written));
-  }
-  return {};
-}
-
 std::error_code WriteNewFile(int directory, const std::string& name,
                              std::span<const std::uint8_t> bytes, mode_t mode,
                              std::string_view temporary_prefix) {
@@ -327,20 +145,6 @@ std::error_code WriteNewFile(int directory, const std::string& name,
                                [&](const std::string& temporary) {
                                  return RenameToFreeName(directory, temporary, name);
                                });
-}
-
-std::error_code OpenBeneath(int folder, const std::string& path, int flags,
-                            FileDescriptor& opened, BeneathWalk walk) {
-  if (walk == BeneathWalk::kKernel) {
-    const std::error_code error = OpenByKernel(folder, path, flags, opened);
-    // ENOSYS: a kernel before openat2. EPERM: a container's system call filter that
-    // refuses calls it does not know; a real refusal meets the walk by hand again.
-    if (error != std::errc::function_not_supported &&
-        error != std::errc::operation_not_permitted) {
-      return error;
-    }
-  }
-  return OpenByHand(folder, path, flags, opened);
 }
 
 std::error_code ReplaceFileBeneath(int folder, const std::string& path,
