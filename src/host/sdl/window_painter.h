@@ -5,7 +5,7 @@
 // The window keeps this painter in place of SDL's own stretches for one figure: a whole
 // frame at 3840x2160 (a resize, full screen) within 16 ms, one frame at 60 Hz. SDL's
 // SDL_SoftStretch into the enlarged target and SDL_SoftStretchLinear into the window's
-// surface take 18.5 ms there, the painter 6.6 ms: 9 ms to spare (bench/present_bench,
+// surface take 18.9 ms there, the painter 7.1 ms: 9 ms to spare (bench/present_bench,
 // BM_FullFrameSdlStretch beside BM_FullFrame). It does no more for speed than make each
 // output row once, for the rows below it of the same taps. SDL's clip rectangle would
 // also round a changed rectangle's source to whole pixels, so that a part repainted
