@@ -139,6 +139,17 @@ bool WithinBounds(const Script& script) {
   return true;
 }
 
+// Carries out a call of the headless host, its end of the script thrown as a close.
+template <typename Call>
+auto Closing(const Call& call) {
+  try {
+    return call();
+  } catch (const host::ProgramEnd& end) {
+    if (end.status != 0) throw;
+    throw host::Closed{};
+  }
+}
+
 // The headless host, with the checks run at the start of every keyboard operation
 // (every Deliver) while a game is watched. The end of the script closes the program as
 // a user closes the window: a failure of the layer that waits for its key then ends the
@@ -179,17 +190,6 @@ class WatchingHost : public host::Host {
     int cursor_y = 0;
     bool operator==(const Seen&) const = default;
   };
-
-  // Carries out a call of the inner host, its end of the script thrown as a close.
-  template <typename Call>
-  static auto Closing(const Call& call) {
-    try {
-      return call();
-    } catch (const host::ProgramEnd& end) {
-      if (end.status != 0) throw;
-      throw host::Closed{};
-    }
-  }
 
   void Check() {
     if (game_ == nullptr) return;
