@@ -4,7 +4,7 @@
 
 namespace taverin::host::sdl {
 
-WindowOutcome OpenWindow(const Runner&, const shot::ScreenshotReport&, const WindowRecording*) {
+WindowOutcome OpenWindow(const Runner&, const WindowRecording*) {
   return WindowError{"this build has no window", WindowError::Advice::kNone};
 }
 

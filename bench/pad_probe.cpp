@@ -107,9 +107,8 @@ int main(int argc, char** argv) {
     return taverin::screen::RunProgram(answered, taverin::screen::Adapter::kVga,
                                        [](taverin::screen::Screen& s) { taverin::game::StartUp(s); });
   };
-  const taverin::host::shot::ScreenshotReport report = [](const taverin::host::shot::ScreenshotResult&) {};
   taverin::host::sdl::WindowOutcome outcome;
-  entry(&program, &report, nullptr, &outcome);
+  entry(&program, nullptr, &outcome);
   // The run ended before the figures.
   if (const auto* error = std::get_if<taverin::host::sdl::WindowError>(&outcome)) {
     std::fprintf(stderr, "pad_probe: %s\n", error->reason.c_str());

@@ -139,8 +139,21 @@ bool WithinBounds(const Script& script) {
   return true;
 }
 
+// Carries out a call of the headless host, its end of the script thrown as a close.
+template <typename Call>
+auto Closing(const Call& call) {
+  try {
+    return call();
+  } catch (const host::ProgramEnd& end) {
+    if (end.status != 0) throw;
+    throw host::Closed{};
+  }
+}
+
 // The headless host, with the checks run at the start of every keyboard operation
-// (every Deliver) while a game is watched.
+// (every Deliver) while a game is watched. The end of the script closes the program as
+// a user closes the window: a failure of the layer that waits for its key then ends the
+// run with the layer's failure status, in whatever mode it came.
 class WatchingHost : public host::Host {
  public:
   explicit WatchingHost(Script script)
@@ -158,10 +171,14 @@ class WatchingHost : public host::Host {
   screen::Moment Now() override { return inner_.Now(); }
   void Deliver() override {
     Check();
-    inner_.Deliver();
+    Closing([this] { inner_.Deliver(); });
   }
-  bool Wait(std::optional<screen::Moment> until) override { return inner_.Wait(until); }
-  void AfterPoll(bool idle) override { inner_.AfterPoll(idle); }
+  bool Wait(std::optional<screen::Moment> until) override {
+    return Closing([this, until] { return inner_.Wait(until); });
+  }
+  void AfterPoll(bool idle) override {
+    Closing([this, idle] { inner_.AfterPoll(idle); });
+  }
 
  private:
   // What the last check saw; the same again needs no new check.
@@ -181,7 +198,6 @@ class WatchingHost : public host::Host {
       Finding("memory in use grew by " + std::to_string(bytes - baseline_bytes_) + " bytes");
     }
     if (!display_->IsGraphics()) return;
-    if (display_->ExitStatusOnClose() != 0) Finding("the layer failed in a graphics mode");
     const Seen now{display_->Generation(), game_->CurrentColor, game_->DiscCount,
                    game_->CursorX1, game_->CursorY1};
     if (checked_ && now == seen_) return;
@@ -216,11 +232,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!WithinBounds(script)) return -1;
 
   WatchingHost host(std::move(script));
-  const int status = screen::RunProgram(host, screen::Adapter::kVga, [&host](screen::Screen& screen) {
-    game::Game game(screen);
-    host.Watch(game);
-    game::StartUp(game);
-  });
+  int status = 0;
+  try {
+    status = screen::RunProgram(host, screen::Adapter::kVga, [&host](screen::Screen& screen) {
+      game::Game game(screen);
+      host.Watch(game);
+      game::StartUp(game);
+    });
+  } catch (const host::Closed&) {
+    // The script ran out.
+  }
   // 0: the game or the script ended the run; 1: a shot could not be written (a .txt
   // shot of a graphics mode, a missing folder, a link that leads out). The layer's
   // failure status would be a fault of the game.

@@ -131,24 +131,6 @@ int PlayScript(const cli::Options& options, const ClosedAtStart& closed) {
   return std::get<int>(run);
 }
 
-// Says where a screenshot of the window went, or why it could not be saved.
-void SayScreenshot(const host::shot::ScreenshotResult& result) {
-  try {
-    if (const auto* saved = std::get_if<host::shot::SavedScreenshot>(&result)) {
-      std::cerr << "taverin: screenshot saved to " << host::ShownPath(saved->path.string())
-                << std::endl;
-      return;
-    }
-    const auto& error = std::get<host::shot::ScreenshotError>(result);
-    std::cerr << "taverin: could not save the screenshot";
-    if (!error.folder.empty()) std::cerr << " in " << host::ShownPath(error.folder.string());
-    std::cerr << ": " << error.reason << std::endl;
-  } catch (const std::bad_alloc&) {
-    // The window tells of the screenshot all the same.
-    std::cerr << "taverin: not enough memory to say where the screenshot went" << std::endl;
-  }
-}
-
 // The file of --record, created (an existing one replaced) before the window opens:
 // its descriptor, or none when it cannot be, said in one line.
 std::optional<host::FileDescriptor> CreateRecording(const std::string& path) {
@@ -170,16 +152,12 @@ int PlayInWindow(const cli::Options& options, const cli::Documents& documents) {
     file = CreateRecording(options.record);
     if (!file) return 1;
     recording = host::sdl::WindowRecording{
-        file->Get(), options.record, options.adapter == screen::Adapter::kEga ? "ega" : "vga",
-        [&options](const std::string& reason) {
-          std::cerr << "taverin: the recording to " << host::QuotedArgument(options.record)
-                    << " stopped: " << reason << std::endl;
-        }};
+        file->Get(), options.record, options.adapter == screen::Adapter::kEga ? "ega" : "vga"};
   }
   // A screenshot is written as a shot is, through a temporary file a signal removes.
   host::RemoveTemporaryFileOnSignals();
-  const auto run = host::sdl::OpenWindow(GameOn(options.adapter), SayScreenshot,
-                                         recording ? &*recording : nullptr);
+  const auto run =
+      host::sdl::OpenWindow(GameOn(options.adapter), recording ? &*recording : nullptr);
   if (const auto* error = std::get_if<host::sdl::WindowError>(&run)) {
     std::cerr << "taverin: " << error->reason
               << (error->advice == host::sdl::WindowError::Advice::kRunHeadless

@@ -74,11 +74,6 @@ class Display {
   // picture needs presenting again.
   std::uint64_t Generation() const { return generation_; }
 
-  // The exit policy of a close: the status the program ends with if the user closed the
-  // window now (the layer's failure status while its failure message waits for a key,
-  // otherwise 0).
-  int ExitStatusOnClose() const { return exit_status_on_close_; }
-
   // What the layer writes. None of these counts as a change for Generation(): the
   // writer calls MarkChanged once its change is complete.
 
@@ -96,7 +91,6 @@ class Display {
     cursor_column_ = column;
   }
   void ShowCursor() { cursor_visible_ = true; }
-  void SetExitStatusOnClose(int status) { exit_status_on_close_ = status; }
   void MarkChanged() { ++generation_; }
 
  private:
@@ -110,7 +104,6 @@ class Display {
   int cursor_column_ = 1;
   bool cursor_visible_ = false;
   std::uint64_t generation_ = 0;
-  int exit_status_on_close_ = 0;
 };
 
 }  // namespace taverin::host

@@ -25,6 +25,11 @@ struct ProgramEnd {
   int status = 0;
 };
 
+// Thrown by a host whose user closed it (the window) to end the run. Whoever runs the
+// program ends it with status 0; the layer's failure path, whose message the user has
+// seen by then, turns it into its failure status.
+struct Closed {};
+
 // One key press as the PC keyboard delivered it: the character code and the scan code.
 // A character code of 0, 0xE0 or 0xF0 marks an extended key, known by its scan code.
 struct KeyPress {

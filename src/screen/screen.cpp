@@ -277,7 +277,6 @@ void Screen::Terminate() {
 // screen until the user has pressed a key.
 void Screen::Fail(std::string_view message, std::string_view place) {
   BeginCall();
-  display_.SetExitStatusOnClose(kFailureStatus);
   MarkChanged();
   LineEnd();
   std::string line(message);
@@ -287,13 +286,17 @@ void Screen::Fail(std::string_view message, std::string_view place) {
   LineEnd();
   LineEnd();
   PrintText("Hit any key to return to system");
-  host_.Deliver();
-  queue_first_ = 0;
-  queue_count_ = 0;
-  while (queue_count_ == 0) host_.Wait(std::nullopt);
+  // A user who closes the program now has read the message as a key would have.
+  try {
+    host_.Deliver();
+    queue_first_ = 0;
+    queue_count_ = 0;
+    while (queue_count_ == 0) host_.Wait(std::nullopt);
+  } catch (const host::Closed&) {
+    throw ProgramEnd{kFailureStatus};
+  }
   TakeKey();
   LineEnd();
-  display_.SetExitStatusOnClose(0);
   throw ProgramEnd{kFailureStatus};
 }
 

@@ -29,12 +29,13 @@ class FakeHost : public host::Host {
   explicit FakeHost(Moment start = 0, std::vector<ScriptedPress> presses = {})
       : now_(start), presses_(std::move(presses)) {}
 
-  // What the layer asked: Deliver, Wait and PollKey calls, whether each PollKey was
-  // idle, and the display's status if closed at every Wait.
+  // What the layer asked: Deliver, Wait and PollKey calls, and whether each PollKey was
+  // idle.
   int Deliveries() const { return deliveries_; }
-  int Waits() const { return static_cast<int>(statuses_while_waiting_.size()); }
+  int Waits() const { return waits_; }
   const std::vector<bool>& IdleFlags() const { return idle_flags_; }
-  const std::vector<int>& StatusesWhileWaiting() const { return statuses_while_waiting_; }
+  // The user closes the host at the next Wait, as a window is closed.
+  void CloseAtNextWait() { closing_ = true; }
 
   void Attach(const host::Display& display, host::KeySink& keys) override {
     display_ = &display;
@@ -46,7 +47,8 @@ class FakeHost : public host::Host {
     QueueDue();
   }
   bool Wait(std::optional<Moment> until) override {
-    statuses_while_waiting_.push_back(display_->ExitStatusOnClose());
+    ++waits_;
+    if (closing_) throw host::Closed{};
     for (;;) {
       const bool left = next_ < presses_.size();
       if (!left || (until && presses_[next_].moment > *until)) {
@@ -83,7 +85,8 @@ class FakeHost : public host::Host {
   host::KeySink* sink_ = nullptr;
   int deliveries_ = 0;
   std::vector<bool> idle_flags_;
-  std::vector<int> statuses_while_waiting_;
+  int waits_ = 0;
+  bool closing_ = false;
 };
 
 // The status of the ProgramEnd that `action` ends with, or nothing when it returns.

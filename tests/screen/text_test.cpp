@@ -21,7 +21,6 @@ TEST(ScreenStart, IsABlankEightyColumnTextScreen) {
   EXPECT_EQ(screen.Shown().CursorRow(), 1);
   EXPECT_EQ(screen.Shown().CursorColumn(), 1);
   EXPECT_FALSE(screen.Shown().CursorVisible());
-  EXPECT_EQ(screen.Shown().ExitStatusOnClose(), 0);
   for (int row = 1; row <= kTextRows; ++row) EXPECT_EQ(CharRow(screen.Shown(), row), "");
   EXPECT_EQ(screen.Shown().Palette().size(), 16u);
 }
@@ -370,7 +369,14 @@ TEST(FailurePath, RefusedModeOnTextScreenShowsTheMessageAndWaitsForOneKey) {
   // The waiting key was emptied out; the one pressed at 2 s ended the wait.
   EXPECT_EQ(run.host.Now(), 2 * kMomentsPerSecond);
   EXPECT_EQ(ScreenProbe::WaitingKeys(screen), 0);
-  EXPECT_EQ(run.host.StatusesWhileWaiting(), std::vector<int>{kFailureStatus});
+}
+
+// Closed while the message waits for its key, the program ends as the key would end it.
+TEST(FailurePath, AHostClosedWhileTheMessageWaitsEndsWithTheFailureStatus) {
+  FakeRun run(Adapter::kEga);
+  run.host.CloseAtNextWait();
+  EXPECT_EQ(EndStatus([&] { run.screen.SetScreenMode(13); }), kFailureStatus);
+  EXPECT_EQ(CharRow(run.screen.Shown(), 4), "Hit any key to return to system");
 }
 
 TEST(FailurePath, PrintsInTheTextColourInForceOverTheGraphics) {

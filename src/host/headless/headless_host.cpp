@@ -20,12 +20,6 @@
 
 namespace taverin::host::headless {
 
-namespace {
-
-constexpr std::int64_t kMsPerDay = 86'400'000;
-
-}  // namespace
-
 HeadlessHost::HeadlessHost(Script script, Moment start, int shots_folder)
     : script_(std::move(script)),
       shots_folder_(shots_folder),
@@ -42,6 +36,7 @@ void HeadlessHost::Attach(const Display& display, KeySink& keys) {
 }
 
 Moment HeadlessHost::Now() {
+  constexpr std::int64_t kMsPerDay = kMomentsPerDay / kMomentsPerMillisecond;
   return now_.ms % (kWrapDays * kMsPerDay) * kMomentsPerMillisecond + now_.part;
 }
 

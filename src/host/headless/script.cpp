@@ -17,17 +17,11 @@ bool IsWhiteSpace(unsigned char byte) {
 // Decimal digits only; leading zeros are allowed, so a long run of them is still a
 // small number.
 std::optional<std::int64_t> ParseNumber(std::string_view digits, std::int64_t max) {
-  if (digits.empty()) return std::nullopt;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-  }
-  const std::size_t first = digits.find_first_not_of('0');
-  if (first == std::string_view::npos) return 0;
-  digits.remove_prefix(first);
-  if (digits.size() > 18) return std::nullopt;
+  if (digits.empty() || digits.front() == '-') return std::nullopt;
   std::int64_t value = 0;
-  std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (value > max) return std::nullopt;
+  const char* const end = digits.data() + digits.size();
+  const auto [stop, error] = std::from_chars(digits.data(), end, value);
+  if (error != std::errc() || stop != end || value > max) return std::nullopt;
   return value;
 }
 

@@ -22,8 +22,7 @@ std::vector<std::filesystem::path> ModuleCandidates() {
 
 }  // namespace
 
-WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report,
-                         const WindowRecording* recording) {
+WindowOutcome OpenWindow(const Runner& run, const WindowRecording* recording) {
   std::string reasons;
   for (const auto& candidate : ModuleCandidates()) {
     // RTLD_NOW: a module that does not fit this program fails here, not in mid-game.
@@ -41,7 +40,7 @@ WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report
     }
     // The module stays loaded to the end: SDL may leave handlers for the exit.
     WindowOutcome outcome;
-    entry(&run, &report, recording, &outcome);
+    entry(&run, recording, &outcome);
     return outcome;
   }
   return WindowError{"cannot open a window: " + reasons};

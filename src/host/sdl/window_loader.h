@@ -7,15 +7,17 @@
 
 namespace taverin::host::sdl {
 
-// Loads the window's module and runs the program in the window (see RunWindow). A module
-// that cannot be loaded is a WindowError, as a missing display is.
-WindowOutcome OpenWindow(const Runner& run, const shot::ScreenshotReport& report,
-                         const WindowRecording* recording = nullptr);
+// Loads the window's module and runs the program in the window titled "TAVERIN": its
+// exit status, or why no window opened (the module not loaded, no display, no window, no
+// way to draw in it) or the run ended without one (the display lost). With `recording`,
+// what is played is recorded. The window says on standard error where each screenshot
+// went and why a recording stopped.
+WindowOutcome OpenWindow(const Runner& run, const WindowRecording* recording = nullptr);
 
-// The module's one entry: RunWindow under a name dlsym can find, its outcome put where
+// The module's one entry, under a name dlsym can find: the run, its outcome put where
 // `outcome` points; `recording` may be null.
-using WindowEntry = void (*)(const Runner* run, const shot::ScreenshotReport* report,
-                             const WindowRecording* recording, WindowOutcome* outcome);
+using WindowEntry = void (*)(const Runner* run, const WindowRecording* recording,
+                             WindowOutcome* outcome);
 inline constexpr const char* kWindowEntryName = "taverin_window_run";
 // The module's file name, found beside the program (the build tree) or in
 // TAVERIN_WINDOW_MODULE_DIR relative to the program's folder (an installed program).

@@ -19,6 +19,8 @@ namespace taverin::host::sdl {
 namespace {
 
 constexpr const char* kInputFolder = "/dev/input";
+// What the watch of the input devices' folder hears: a device came, went or changed.
+constexpr std::uint32_t kDevices = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO;
 
 static_assert(SDL_CONTROLLER_BUTTON_A == static_cast<int>(PadButton::kSouth));
 static_assert(SDL_CONTROLLER_BUTTON_BACK == static_cast<int>(PadButton::kBack));
@@ -70,7 +72,6 @@ std::optional<PadButton> PadButtonOf(int button) {
 WindowPads::WindowPads() {
   watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   if (watch_ < 0) return;
-  constexpr std::uint32_t kDevices = IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO;
   watched_input_ = inotify_add_watch(watch_, kInputFolder, kDevices);
   // A system without input devices yet makes their folder when the first comes.
   if (watched_input_ < 0 && inotify_add_watch(watch_, "/dev", IN_CREATE | IN_MOVED_TO) < 0) {
@@ -125,8 +126,7 @@ bool WindowPads::TakeWatch() {
       const auto* event = reinterpret_cast<const inotify_event*>(events + at);
       at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       if (event->wd != watched_input_ && event->len > 0 && std::strcmp(event->name, "input") == 0) {
-        watched_input_ = inotify_add_watch(
-            watch_, kInputFolder, IN_CREATE | IN_DELETE | IN_ATTRIB | IN_MOVED_FROM | IN_MOVED_TO);
+        watched_input_ = inotify_add_watch(watch_, kInputFolder, kDevices);
       }
       changed = true;
     }

@@ -89,7 +89,6 @@ std::optional<PixelRect> WindowPainter::Paint(const ShownFrame& frame, const Out
     columns_ = AxisTaps(picture.width, presentation->target_width, presentation->picture.width);
     rows_ = AxisTaps(picture.height, presentation->target_height, presentation->picture.height);
     sums_.resize(static_cast<std::size_t>(picture.width));
-    words_.resize(static_cast<std::size_t>(picture.width));
     line_.resize(columns_.size());
     everything = true;
   }
@@ -122,9 +121,9 @@ std::optional<PixelRect> WindowPainter::Paint(const ShownFrame& frame, const Out
 
 void WindowPainter::MakeLine(const ShownFrame& frame, const Tap& row, int x0, int x1) {
   // The vertical step first, as SDL does it: each level of the upper row times
-  // 128 - weight plus the lower row's times the weight, kept whole. Then across: a
-  // column of one picture column is that sum with 7 bits dropped, a column of two
-  // weighs the two sums again and drops 14 bits.
+  // 128 - weight plus the lower row's times the weight, kept whole. Then across: the
+  // two sums of a column weighed again, 14 bits dropped (a column of one picture column
+  // has weight 0: its sum with 7 bits dropped).
   const ShownPicture& picture = frame.picture;
   const int c0 = columns_[static_cast<std::size_t>(x0)].first;
   const int c1 = columns_[static_cast<std::size_t>(x1 - 1)].second + 1;
@@ -138,20 +137,13 @@ void WindowPainter::MakeLine(const ShownFrame& frame, const Tap& row, int x0, in
     const std::uint32_t a = frame.colours[upper[c]];
     const std::uint32_t b = frame.colours[lower[c]];
     std::array<std::uint32_t, 3>& sums = sums_[static_cast<std::size_t>(c)];
-    std::uint32_t word = 0;
     for (int level = 0; level < 3; ++level) {
       const int shift = 8 * level;
       sums[level] = ((a >> shift) & 0xFF) * w0 + ((b >> shift) & 0xFF) * w1;
-      word |= (sums[level] >> 7) << shift;
     }
-    words_[static_cast<std::size_t>(c)] = word;
   }
   for (int x = x0; x < x1; ++x) {
     const Tap& column = columns_[static_cast<std::size_t>(x)];
-    if (column.weight == 0) {
-      line_[static_cast<std::size_t>(x)] = words_[static_cast<std::size_t>(column.first)];
-      continue;
-    }
     const auto& left = sums_[static_cast<std::size_t>(column.first)];
     const auto& right = sums_[static_cast<std::size_t>(column.second)];
     const auto c0_weight = static_cast<std::uint32_t>(kOne - column.weight);

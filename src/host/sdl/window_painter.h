@@ -5,10 +5,11 @@
 // The window keeps this painter in place of SDL's own stretches for one figure: a whole
 // frame at 3840x2160 (a resize, full screen) within 16 ms, one frame at 60 Hz. SDL's
 // SDL_SoftStretch into the enlarged target and SDL_SoftStretchLinear into the window's
-// surface take 18.7 ms there, the painter 2.9 ms: 13 ms to spare (bench/present_bench,
-// BM_FullFrameSdlStretch beside BM_FullFrame). SDL's clip rectangle would also round a
-// changed rectangle's source to whole pixels, so that a part repainted would not be the
-// pixels of the whole.
+// surface take 18.9 ms there, the painter 7.1 ms: 9 ms to spare (bench/present_bench,
+// BM_FullFrameSdlStretch beside BM_FullFrame). It does no more for speed than make each
+// output row once, for the rows below it of the same taps. SDL's clip rectangle would
+// also round a changed rectangle's source to whole pixels, so that a part repainted
+// would not be the pixels of the whole.
 #pragma once
 
 #include <array>
@@ -63,9 +64,8 @@ class WindowPainter {
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
   // Per picture column of the row being made: its levels blended down the rows, kept
-  // whole, and the same with 7 bits dropped as a word.
+  // whole.
   std::vector<std::array<std::uint32_t, 3>> sums_;
-  std::vector<std::uint32_t> words_;
   std::vector<std::uint32_t> line_;  // the output row being made
 };
 

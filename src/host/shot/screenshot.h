@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -47,9 +46,6 @@ using ScreenshotResult = std::variant<SavedScreenshot, ScreenshotError>;
 // saved: FOLDER: REASON" (the reason alone when there was no folder), the path and
 // folder shown as the program's lines show them (ShownPath).
 std::string ScreenshotNotice(const ScreenshotResult& result);
-// Where the window tells of every screenshot it took or failed to take, so that the
-// program's entry says it to the user.
-using ScreenshotReport = std::function<void(const ScreenshotResult& result)>;
 
 // The display's screenshot as the bytes of its PNG file: what a headless .png shot
 // holds, enlarged to 1600 by 1200 (ScreenshotPicture), the 4:3 the player saw, with

@@ -84,31 +84,6 @@ bool EncodeInto(PngOutput& output, int width, int height, const std::uint8_t* in
   return true;
 }
 
-PngOutput Encode(int width, int height, std::span<const std::uint8_t> indices,
-                 std::span<const Rgb> palette) {
-  std::vector<png_color> colours;
-  colours.reserve(palette.size());
-  for (const Rgb& rgb : palette) {
-    colours.push_back(
-        {EightBitLevel(rgb.red), EightBitLevel(rgb.green), EightBitLevel(rgb.blue)});
-  }
-  PngOutput output;
-  if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
-      !EncodeInto(output, width, height, indices.data(), colours.data(),
-                  static_cast<int>(colours.size()))) {
-    // Memory that ran out on the way is said as allocation says it, apart from a
-    // picture that cannot be encoded.
-    if (output.out_of_memory) throw std::bad_alloc();
-    output.bytes.clear();
-  }
-  return output;
-}
-
-PngOutput EncodeDisplay(const Display& display) {
-  const ShownPicture picture = PictureOf(display, /*cursor_on=*/false);
-  return Encode(picture.width, picture.height, picture.indices, display.Palette());
-}
-
 // The temporary file of a shot is named ".taverin-shot-PID-N.tmp" beside it.
 constexpr std::string_view kTemporaryPrefix = ".taverin-shot-";
 
@@ -130,10 +105,28 @@ std::span<const std::uint8_t> BytesOf(std::string_view text) {
 std::vector<std::uint8_t> EncodePalettedPng(int width, int height,
                                             std::span<const std::uint8_t> indices,
                                             std::span<const Rgb> palette) {
-  return Encode(width, height, indices, palette).bytes;
+  std::vector<png_color> colours;
+  colours.reserve(palette.size());
+  for (const Rgb& rgb : palette) {
+    colours.push_back(
+        {EightBitLevel(rgb.red), EightBitLevel(rgb.green), EightBitLevel(rgb.blue)});
+  }
+  PngOutput output;
+  if (indices.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) ||
+      !EncodeInto(output, width, height, indices.data(), colours.data(),
+                  static_cast<int>(colours.size()))) {
+    // Memory that ran out on the way is said as allocation says it, apart from a
+    // picture that cannot be encoded.
+    if (output.out_of_memory) throw std::bad_alloc();
+    output.bytes.clear();
+  }
+  return std::move(output.bytes);
 }
 
-std::vector<std::uint8_t> EncodePng(const Display& display) { return EncodeDisplay(display).bytes; }
+std::vector<std::uint8_t> EncodePng(const Display& display) {
+  const ShownPicture picture = PictureOf(display, /*cursor_on=*/false);
+  return EncodePalettedPng(picture.width, picture.height, picture.indices, display.Palette());
+}
 
 std::string TextOf(const Display& display) {
   std::string text;
@@ -161,9 +154,9 @@ ShotResult WriteShot(const Display& display, int folder, const std::string& path
                                             kTemporaryPrefix));
   }
   if (path.ends_with(".png")) {
-    const PngOutput png = EncodeDisplay(display);
-    if (png.bytes.empty()) return ShotError{path, "the picture could not be encoded"};
-    return Written(path, ReplaceFileBeneath(folder, path, png.bytes, kTemporaryPrefix));
+    const std::vector<std::uint8_t> png = EncodePng(display);
+    if (png.empty()) return ShotError{path, "the picture could not be encoded"};
+    return Written(path, ReplaceFileBeneath(folder, path, png, kTemporaryPrefix));
   }
   return ShotError{path, "a shot's name must end in .png or .txt"};
 }

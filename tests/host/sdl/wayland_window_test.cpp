@@ -37,10 +37,11 @@ class WaylandWindow : public ::testing::Test {
     if (HasFailure()) work_dir_.Keep();
   }
 
-  // Starts Xvfb, weston on it with `shell` and taverin as its client, with `environment`
-  // besides. The kiosk shell shows every window full screen, so the picture lies where
-  // the output's size puts it.
-  void Launch(const std::string& shell, const std::vector<std::string>& environment = {}) {
+  // Starts Xvfb, weston on it with `shell` and an output of `scale` and taverin as its
+  // client, with `environment` besides. The kiosk shell shows every window full screen,
+  // so the picture lies where the output's size puts it.
+  void Launch(const std::string& shell, const std::vector<std::string>& environment = {},
+              int scale = 1) {
     const std::string weston = TAVERIN_WESTON;
     if (weston.empty()) GTEST_SKIP() << "weston is missing: install the packages of scripts/packages-test.txt";
     session_.emplace(work_, WindowManager::kNone);
@@ -51,8 +52,10 @@ class WaylandWindow : public ::testing::Test {
     fs::create_directories(work_ / "pictures");
     ASSERT_TRUE(weston_.Start({weston, "--backend=x11-backend.so", "--use-pixman",
                                "--shell=" + shell, std::string("--socket=") + kSocket,
-                               "--width=" + std::to_string(kOutputWidth),
-                               "--height=" + std::to_string(kOutputHeight), "--idle-time=0"},
+                               // In units of the scale: the output's pixels stay as they are.
+                               "--width=" + std::to_string(kOutputWidth / scale),
+                               "--height=" + std::to_string(kOutputHeight / scale),
+                               "--scale=" + std::to_string(scale), "--idle-time=0"},
                               {"DISPLAY=" + session_->display_name(),
                                "XDG_RUNTIME_DIR=" + runtime.string()},
                               work_ / "weston.log"));
@@ -121,6 +124,21 @@ class WaylandWindow : public ::testing::Test {
     return false;
   }
 
+  // Clicks the output where it shows picture pixel (x, y) of a full-screen window.
+  void ClickOn(int x, int y) {
+    const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
+    const auto [click_x, click_y] = OutputPixelOf(presentation->picture, x, y);
+    // Weston's X11 backend moves its pointer by the X pointer's motions from where it
+    // took it to be (its top left corner at first): through that corner, the two agree.
+    session_->MovePointer(output_, 0, 0);
+    std::this_thread::sleep_for(100ms);
+    session_->MovePointer(output_, click_x, click_y);
+    std::this_thread::sleep_for(100ms);
+    session_->Click(output_, click_x, click_y);
+    // Weston draws its pointer into the output: out of the way of the probes.
+    session_->MovePointer(output_, kOutputWidth - 1, kOutputHeight - 1);
+  }
+
   // q in play ends the program with status 0, and nothing was said on standard error.
   void ExpectQuitCleanly() {
     session_->Tap("q");
@@ -146,17 +164,7 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
                      {{DiscX(1), DiscY(1)}, kGrey}, {{kIndicatorX, kIndicatorY}, kBlue}}))
       << "the board did not show";
   // A click on column 6, row 4 walks the cursor there and places Blue's disc.
-  const auto presentation = host::PresentationFor(kOutputWidth, kOutputHeight);
-  const auto [click_x, click_y] = OutputPixelOf(presentation->picture, DiscX(6), DiscY(4));
-  // Weston's X11 backend moves its pointer by the X pointer's motions from where it
-  // took it to be (its top left corner at first): through that corner, the two agree.
-  session_->MovePointer(output_, 0, 0);
-  std::this_thread::sleep_for(100ms);
-  session_->MovePointer(output_, click_x, click_y);
-  std::this_thread::sleep_for(100ms);
-  session_->Click(output_, click_x, click_y);
-  // Weston draws its pointer into the output: out of the way of the probes.
-  session_->MovePointer(output_, kOutputWidth - 1, kOutputHeight - 1);
+  ClickOn(DiscX(6), DiscY(4));
   EXPECT_TRUE(Shows({{{DiscX(6), DiscY(4)}, kBlue}, {{DiscX(6), DiscY(5)}, kBlue},
                      {{kIndicatorX, kIndicatorY}, kRed}}))
       << "the click did not play";
@@ -170,6 +178,23 @@ TEST_F(WaylandWindow, PlaysByKeysAndClicksTakesAScreenshotAndQuits) {
   for (const auto& entry : fs::directory_iterator(work_ / "pictures")) pictures.push_back(entry.path());
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(ReadFile(work_ / "stderr"), "taverin: screenshot saved to " + pictures[0].string() + "\n");
+}
+
+// On an output of scale 2 the window's surface has twice the pixels of its size each
+// way, and a click comes in window units: it plays where it fell in the picture.
+TEST_F(WaylandWindow, AClickOnAnOutputOfScaleTwoPlaysWhereItFell) {
+  SCOPED_TRACE("files in " + work_.string());
+  Launch("kiosk-shell.so", {}, 2);
+  if (IsSkipped()) return;
+  ASSERT_TRUE(ShowsThePrompt()) << ReadFile(work_ / "stderr");
+  session_->StartPlay();
+  ASSERT_TRUE(Shows({{{DiscX(5), DiscY(5)}, kBlue}, {{kIndicatorX, kIndicatorY}, kBlue}}))
+      << "the board did not show";
+  ClickOn(DiscX(6), DiscY(4));
+  EXPECT_TRUE(Shows({{{DiscX(6), DiscY(4)}, kBlue}, {{DiscX(6), DiscY(5)}, kBlue},
+                     {{kIndicatorX, kIndicatorY}, kRed}}))
+      << "the click did not play";
+  ExpectQuitCleanly();
 }
 
 TEST_F(WaylandWindow, FullScreenAndBackAgainKeepsPlaying) {

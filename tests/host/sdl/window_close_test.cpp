@@ -1,7 +1,7 @@
 // Closing the real window, many times and at many moments: by the window manager's
 // close message and by q, at the video prompt, in play, during the computer's turn and
 // right after a key. Every close must end the program with status 0 and nothing on
-// standard error.
+// standard error; a close while the layer's failure message waits, with its status.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +99,29 @@ INSTANTIATE_TEST_SUITE_P(, WindowClose, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<CloseCase>& info) {
                            return std::string(info.param.name);
                          });
+
+// VGA is refused on an EGA adapter: the layer's failure message waits for a key below
+// the prompt, and a close then ends the program as that key would, with the layer's
+// failure status.
+TEST(WindowCloseInTheFailure, EndsWithTheFailureStatus) {
+  TempDir work_dir("taverin-close-failure");
+  const fs::path work = work_dir.path();
+  XSession session(work, WindowManager::kNone);
+  ASSERT_EQ(session.fault(), "");
+  Child game;
+  ASSERT_TRUE(session.StartTaverin(game, work / "stdout", work / "stderr", {"--adapter", "ega"}));
+  const auto window = session.FindTaverin(10s);
+  ASSERT_TRUE(window) << "the window was not mapped";
+  session.Focus(*window);
+  session.Tap("2");
+  std::this_thread::sleep_for(1s);
+  session.Close(*window);
+  const auto status = game.WaitExit(5s);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 3);
+  EXPECT_EQ(ReadFile(work / "stderr"), "");
+  if (::testing::Test::HasFailure()) work_dir.Keep();
+}
 
 }  // namespace
 }  // namespace taverin::testing

@@ -10,7 +10,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <optional>
@@ -262,18 +264,32 @@ TEST(WindowKeys, PressesOnOtherLayoutsGiveWhatThePageGives) {
       }
       typed = true;
     });
+    // The screenshots are counted in their folder as each marker comes: the window writes
+    // a screenshot before it takes its next key.
     class Heard : public host::KeySink {
      public:
-      explicit Heard(std::vector<std::string>& heard) : heard_(heard) {}
+      Heard(std::vector<std::string>& heard, std::filesystem::path pictures)
+          : heard_(heard), pictures_(std::move(pictures)), taken_(Screenshots()) {}
       bool Press(KeyPress key) override {
-        heard_.push_back(key.code == 0 && key.scan == 59 ? "marker" : OutcomeOf(key));
+        const bool marker = key.code == 0 && key.scan == 59;
+        if (marker) {
+          for (const long now = Screenshots(); taken_ < now; ++taken_) heard_.push_back("screenshot");
+        }
+        heard_.push_back(marker ? "marker" : OutcomeOf(key));
         return true;
       }
       bool PressPointer(const host::PointerPress&) override { return false; }
 
      private:
+      long Screenshots() const {
+        std::error_code error;
+        std::filesystem::directory_iterator files(pictures_, error);
+        return error ? 0 : std::distance(files, std::filesystem::directory_iterator());
+      }
       std::vector<std::string>& heard_;
-    } sink(heard);
+      std::filesystem::path pictures_;
+      long taken_;
+    } sink(heard, work / "pictures");
     host::Display display = DisplayInMode(0);
     const auto markers = [&heard] { return std::count(heard.begin(), heard.end(), "marker"); };
     const host::Runner program = [&](host::Host& host) {
@@ -285,12 +301,7 @@ TEST(WindowKeys, PressesOnOtherLayoutsGiveWhatThePageGives) {
       }
       return 0;
     };
-    const host::sdl::WindowOutcome outcome =
-        window.Run(program, [&heard](const host::shot::ScreenshotResult& result) {
-          heard.push_back(std::holds_alternative<host::shot::SavedScreenshot>(result)
-                              ? "screenshot"
-                              : "screenshot not saved");
-        });
+    const host::sdl::WindowOutcome outcome = window.Run(program);
     typist.join();
     ASSERT_TRUE(std::holds_alternative<int>(outcome)) << layout;
     // Each press's outcome: what came before its marker.

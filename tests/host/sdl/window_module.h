@@ -33,13 +33,10 @@ class WindowModule {
   const std::string& fault() const { return fault_; }
   XSession& session() { return session_; }
 
-  // Runs `program` in the window through the module's entry, as the program does;
-  // `report` hears of every screenshot taken.
-  host::sdl::WindowOutcome Run(
-      const host::Runner& program,
-      const host::shot::ScreenshotReport& report = [](const host::shot::ScreenshotResult&) {}) {
+  // Runs `program` in the window through the module's entry, as the program does.
+  host::sdl::WindowOutcome Run(const host::Runner& program) {
     host::sdl::WindowOutcome outcome;
-    entry_(&program, &report, nullptr, &outcome);
+    entry_(&program, nullptr, &outcome);
     return outcome;
   }
 

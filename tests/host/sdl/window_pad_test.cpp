@@ -520,9 +520,8 @@ TEST(WindowPadOnWayland, ItsPressesComeAndWithoutAPadTheWindowSleepsUntilAnEvent
     while (!done) std::this_thread::sleep_for(10ms);
     return 0;
   };
-  const host::shot::ScreenshotReport report = [](const host::shot::ScreenshotResult&) {};
   host::sdl::WindowOutcome outcome;
-  entry(&program, &report, nullptr, &outcome);
+  entry(&program, nullptr, &outcome);
   player.join();
   ASSERT_TRUE(std::holds_alternative<int>(outcome))
       << std::get<host::sdl::WindowError>(outcome).reason;
