@@ -287,13 +287,18 @@
     document.body.classList.toggle('pads', connected);
     if (connected) padFrame = requestAnimationFrame(readPads);
   }
-  window.addEventListener('gamepadconnected', function () {
-    if (padFrame === null) padFrame = requestAnimationFrame(readPads);
-  });
-  window.addEventListener('gamepaddisconnected', function (event) {
-    delete pads[event.gamepad.index];
-    if (page.running) page.push(N.event.padGone, event.gamepad.index);
-  });
+  // Listening for pads starts the browser's gamepad service, which takes the page's
+  // thread for a few milliseconds: it waits until the first picture is shown (the
+  // page's figure of navigation to the first frame).
+  function listenToPads() {
+    window.addEventListener('gamepadconnected', function () {
+      if (padFrame === null) padFrame = requestAnimationFrame(readPads);
+    });
+    window.addEventListener('gamepaddisconnected', function (event) {
+      delete pads[event.gamepad.index];
+      if (page.running) page.push(N.event.padGone, event.gamepad.index);
+    });
+  }
 
   function showHelp(open) {
     help.hidden = !open;
@@ -412,10 +417,13 @@
       loadWasm(imports, receive);
       return {};
     },
+    // The worker and the pads wait until the program has painted its first picture
+    // (the page's figure of navigation to the first frame): the player sees neither.
     onRuntimeInitialized: function () {
       N = page.numbers = JSON.parse(Module.UTF8ToString(Module._taverin_page_numbers()));
-      keepOffline();
       start();
+      keepOffline();
+      listenToPads();
     },
   };
   if (location.protocol === 'file:') {
