@@ -8,9 +8,12 @@ at once, and a service worker that keeps it), the CPU of
 the page's renderer process while the program waits for a key, at the video prompt
 (cursor blinking) and in the play loop, and the CPU of a step of the board's cursor at
 1280x800 and 3840x2160 beside its floor in the same run: a page with a canvas of the
-same size that paints a small square (a board square's size) at each key.
+same size that paints a small square (a board square's size) at each key. With a second
+folder (another build of the page, such as the one before a change), its first frames
+are loaded in turn with the others, and printed beside them.
 
-usage: bench/page-figures.py [SITE_FOLDER]     (default: what scripts/web builds)
+usage: bench/page-figures.py [SITE_FOLDER [BEFORE_SITE_FOLDER]]
+       (default: what scripts/web builds)
 """
 import os
 import shutil
@@ -162,17 +165,24 @@ def first_frames(driver, url, frame):
     return firsts
 
 
-def print_first_frames(driver, url, floor_url, how):
-    """The page's first frames beside the floor's, loaded in turn in the same run."""
-    pages, floors = [], []
+def print_first_frames(driver, url, floor_url, how, before_url=None):
+    """The page's first frames beside the floor's (and the build before's), loaded in
+    turn in the same run."""
+    pages, floors, befores = [], [], []
     for _ in range(FIRST_FRAME_ROUNDS):
         pages += first_frames(driver, url, 'window.Module && Module.page.firstFrame')
         floors += first_frames(driver, floor_url, 'window.firstFrame')
+        if before_url:
+            befores += first_frames(driver, before_url, 'window.Module && Module.page.firstFrame')
     page, floor = statistics.median(pages), statistics.median(floors)
-    print('  navigation to first frame %s: median %.0f ms of %d loads (%.0f to %.0f);'
-          ' floor %.0f ms (%.0f to %.0f): %.2fx' % (
+    print('  navigation to first frame %s: median %.1f ms of %d loads (%.0f to %.0f);'
+          ' floor %.1f ms (%.0f to %.0f): %.2fx' % (
               how, page, len(pages), min(pages), max(pages), floor, min(floors), max(floors),
               page / floor))
+    if befores:
+        before = statistics.median(befores)
+        print('    the build before: median %.1f ms (%.0f to %.0f): %.2fx' % (
+            before, min(befores), max(befores), before / floor))
 
 
 def press(driver, key, code, key_code):
@@ -247,6 +257,8 @@ def main():
         os.cpu_count(), site, ' '.join('%.2f' % load for load in os.getloadavg())))
     print_sizes(site)
     server = serve(site)
+    before = serve(sys.argv[2]) if len(sys.argv) > 2 else None
+    before_url = url_of(before) if before else None
     floor_folder = tempfile.mkdtemp(prefix='taverin-floor-')
     with open(os.path.join(floor_folder, 'index.html'), 'w') as f:
         f.write(FLOOR_PAGE)
@@ -264,12 +276,16 @@ def main():
         driver.execute_cdp_cmd('Network.enable', {})
         driver.execute_cdp_cmd('Network.setCacheDisabled', {'cacheDisabled': True})
         driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': True})
-        print_first_frames(driver, url, first_floor, 'from the network, cache off')
+        print_first_frames(driver, url, first_floor, 'from the network, cache off', before_url)
         driver.execute_cdp_cmd('Network.setBypassServiceWorker', {'bypass': False})
-        for each in (url, first_floor):
+        for each in [url, first_floor] + ([before_url] if before else []):
             driver.get(each)
             wait_until(driver, 'navigator.serviceWorker.controller !== null')
-        print_first_frames(driver, url, first_floor, "from the service worker's cache")
+        print_first_frames(driver, url, first_floor, "from the service worker's cache", before_url)
+        # The loads above end on another page (the floor's, or the build before's): the
+        # page is loaded again for its own CPU.
+        driver.get(url)
+        wait_until(driver, 'window.Module && Module.page.running && Module.page.frames > 0')
         cpu, renderers = idle_cpu(chromium)
         print('  renderer CPU at the video prompt (cursor blinking): %.2f%% of one core over %d s (%d renderer)' % (
             cpu, IDLE_SECONDS, renderers))
@@ -284,6 +300,8 @@ def main():
         print_steps(url, url_of(floor_server))
     finally:
         stop(server)
+        if before:
+            stop(before)
         stop(floor_server)
         stop(first_floor_server)
         shutil.rmtree(floor_folder)

@@ -46,6 +46,7 @@
     // A press of the "Q"uit legend awaits its confirmation, or no longer does.
     asking: function (asking) {
       var shown = document.getElementById('asking');
+      if (shown.hidden === !asking) return;  // unchanged, not laid out again (the first frame)
       shown.textContent = asking ? 'Quit: again' : '';
       shown.hidden = !asking;
     },
@@ -178,23 +179,16 @@
   // No menu of the browser's over the picture from a long press.
   canvas.addEventListener('contextmenu', function (event) { event.preventDefault(); });
 
-  // The layout that shows the picture largest: wider than tall, a column of keys beside
-  // it, unless it would be narrower than its buttons (a 4:3 or 5:4 screen), where the
-  // keys go in a row below; taller than wide, the keys below it. The least column beside
-  // (index.html's --side) and the row below, in CSS pixels:
-  var SIDE = 200, BAR = 64;
+  // The layout that shows the picture largest (index.html's layOutPage, which chose it
+  // first before the page was laid out): wider than tall, a column of keys beside it,
+  // unless it would be narrower than its buttons (a 4:3 or 5:4 screen), where the keys
+  // go in a row below; taller than wide, the keys below it. Its SIDE is the least column
+  // beside (index.html's --side) and BAR the row below, in CSS pixels. Help is read in a
+  // column beside the picture: where the keys stand below it, the picture makes room for
+  // a column wider than the keys'.
   function layOut() {
-    var width = innerWidth, height = innerHeight, layout = 'tall';
-    if (width >= height) {
-      var beside = Math.min(height, (width - SIDE) * 3 / 4);
-      layout = beside >= Math.min(height - BAR, width * 3 / 4) ? 'beside' : 'below';
-    }
-    // Help is read in a column beside the picture: where the keys stand below it, the
-    // picture makes room for a column wider than the keys'.
-    if (!help.hidden && layout === 'below') layout = 'beside reading';
-    document.body.className = layout;
+    layOutPage(!help.hidden);
   }
-  layOut();
 
   function redraw() {
     layOut();
@@ -223,6 +217,7 @@
   function disarmEsc() {
     clearTimeout(escArmed);
     escArmed = null;
+    if (!esc.classList.contains('armed')) return;  // unchanged, not laid out again (the first frame)
     esc.classList.remove('armed');
     esc.textContent = 'Esc';
   }
@@ -287,13 +282,18 @@
     document.body.classList.toggle('pads', connected);
     if (connected) padFrame = requestAnimationFrame(readPads);
   }
-  window.addEventListener('gamepadconnected', function () {
-    if (padFrame === null) padFrame = requestAnimationFrame(readPads);
-  });
-  window.addEventListener('gamepaddisconnected', function (event) {
-    delete pads[event.gamepad.index];
-    if (page.running) page.push(N.event.padGone, event.gamepad.index);
-  });
+  // Listening for pads starts the browser's gamepad service, which takes the page's
+  // thread for a few milliseconds: it waits until the first picture is shown (the
+  // page's figure of navigation to the first frame).
+  function listenToPads() {
+    window.addEventListener('gamepadconnected', function () {
+      if (padFrame === null) padFrame = requestAnimationFrame(readPads);
+    });
+    window.addEventListener('gamepaddisconnected', function (event) {
+      delete pads[event.gamepad.index];
+      if (page.running) page.push(N.event.padGone, event.gamepad.index);
+    });
+  }
 
   function showHelp(open) {
     help.hidden = !open;
@@ -327,7 +327,9 @@
       location.reload();  // the new build's files wait in the cache
       return;
     }
-    notice.style.display = 'none';
+    // What the page shows is changed only where it differs, so that the program's first
+    // picture needs no second layout of the page (navigation to the first frame).
+    if (notice.style.display === 'flex') notice.style.display = 'none';
     disarmEsc();
     page.asking(false);
     page.events.length = 0;
@@ -412,10 +414,13 @@
       loadWasm(imports, receive);
       return {};
     },
+    // The worker and the pads wait until the program has painted its first picture
+    // (the page's figure of navigation to the first frame): the player sees neither.
     onRuntimeInitialized: function () {
       N = page.numbers = JSON.parse(Module.UTF8ToString(Module._taverin_page_numbers()));
-      keepOffline();
       start();
+      keepOffline();
+      listenToPads();
     },
   };
   if (location.protocol === 'file:') {

@@ -25,11 +25,12 @@ void taverin_page_sleep(double milliseconds);
 // canvas given a new size is blank.
 void taverin_page_output_size(int* size);
 // Shows a part of the picture (picture_width by picture_height pixels): `rgba` holds
-// the part's pixels, `width` by `height` from (left, top). The picture is enlarged
-// `scale` times with nearest sampling, then drawn smoothly into the rectangle x, y, w,
-// h of the canvas. With `everything` the part is the whole picture and the whole canvas
-// is painted, on black; else only the canvas's pixels the part can reach.
-void taverin_page_present(const std::uint8_t* rgba, int left, int top, int width, int height,
+// the part's pixels, `width` by `height` from (left, top), each as the bytes red, green,
+// blue and 255. The picture is enlarged `scale` times with nearest sampling, then drawn
+// smoothly into the rectangle x, y, w, h of the canvas. With `everything` the part is
+// the whole picture and the whole canvas is painted, on black; else only the canvas's
+// pixels the part can reach.
+void taverin_page_present(const std::uint32_t* rgba, int left, int top, int width, int height,
                           int picture_width, int picture_height, int x, int y, int w, int h,
                           int scale, int everything);
 // The program's words for what the screen shows (`size` bytes, short sentences one a

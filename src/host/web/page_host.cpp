@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <ctime>
 #include <string>
 
@@ -168,18 +169,21 @@ std::optional<Presentation> PageFrontEnd::Show(const ShownFrame& frame) {
   if (presentation) {
     const PixelRect part =
         everything ? PixelRect{0, 0, shown.width, shown.height} : frame.change.region;
-    rgba_.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height) * 4);
-    std::uint8_t* out = rgba_.data();
+    // Each colour as the four bytes the canvas takes, made once: a pixel is then one
+    // load and one store, which the first frame needs (the whole 640 by 200 text
+    // screen; the page's figure of navigation to the first frame).
+    static_assert(std::endian::native == std::endian::little);
+    std::array<std::uint32_t, 256> rgba_of{};
+    for (std::size_t i = 0; i < rgba_of.size(); ++i) {
+      const std::uint32_t word = frame.colours[i];  // 0xRRGGBB
+      rgba_of[i] = 0xFF000000u | (word & 0xFFu) << 16 | (word & 0xFF00u) | (word >> 16 & 0xFFu);
+    }
+    rgba_.resize(static_cast<std::size_t>(part.width) * static_cast<std::size_t>(part.height));
+    std::uint32_t* out = rgba_.data();
     for (int y = part.y; y < part.y + part.height; ++y) {
       const std::uint8_t* index =
           &shown.indices[static_cast<std::size_t>(y * shown.width + part.x)];
-      for (int x = 0; x < part.width; ++x) {
-        const std::uint32_t word = frame.colours[index[x]];
-        *out++ = static_cast<std::uint8_t>(word >> 16);
-        *out++ = static_cast<std::uint8_t>(word >> 8);
-        *out++ = static_cast<std::uint8_t>(word);
-        *out++ = 255;
-      }
+      for (int x = 0; x < part.width; ++x) *out++ = rgba_of[index[x]];
     }
     const PixelRect& rect = presentation->picture;
     taverin_page_present(rgba_.data(), part.x, part.y, part.width, part.height, shown.width,

@@ -51,7 +51,7 @@ class PageFrontEnd final : public LiveFrontEnd {
   };
 
   LiveLoop loop_{*this};
-  std::vector<std::uint8_t> rgba_;  // the pixels of the part shown
+  std::vector<std::uint32_t> rgba_;  // the pixels of the part shown, as the page takes them
   std::array<int, 2> canvas_size_{};  // when last painted; none before
   Narrator* narrator_ = nullptr;
   Recording recording_;

@@ -80,8 +80,10 @@ mergeInto(LibraryManager.library, {
       big.width = pictureWidth * scale;
       big.height = pictureHeight * scale;
     }
+    // The part is read where the program wrote it, not copied first: the first frame
+    // puts the whole text screen (the page's figure of navigation to the first frame).
     var pixels = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    source.getContext('2d').putImageData(new ImageData(pixels.slice(), width, height), left, top);
+    source.getContext('2d').putImageData(new ImageData(pixels, width, height), left, top);
     var bigContext = big.getContext('2d');
     bigContext.imageSmoothingEnabled = false;
     bigContext.drawImage(source, left, top, width, height, left * scale, top * scale,
