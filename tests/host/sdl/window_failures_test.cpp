@@ -131,7 +131,9 @@ TEST_F(WindowFailures, AScreenshotWithoutMemoryIsNotSavedAndPlayGoesOn) {
   ASSERT_NO_FATAL_FAILURE(Start(WindowManager::kNone));
   ASSERT_NO_FATAL_FAILURE(FindWindow());
   session_->StartPlay();
-  std::this_thread::sleep_for(300ms);
+  // The limit is measured once the board's frames are made, however long the program
+  // takes to start on a busy machine.
+  ASSERT_TRUE(session_->ShowsTheNewBoard(window_, 10s)) << "the board was not shown";
   // Room for the game to go on, but not for the screenshot's picture of 1600 by 1200.
   const std::size_t mapped = MappedBytes(game_.pid());
   ASSERT_GT(mapped, 0u);

@@ -48,7 +48,9 @@ class WindowNotice : public ::testing::Test {
     window_ = *window;
     session_->Focus(window_);
     session_->StartPlay();
-    std::this_thread::sleep_for(200ms);
+    // The picture before the screenshot is the board's, however long the program takes to
+    // start on a busy machine.
+    ASSERT_TRUE(session_->ShowsTheNewBoard(window_, 10s)) << "the board was not shown";
   }
 
   // The whole screen, as the root window holds it.
@@ -136,7 +138,7 @@ TEST_F(WindowNotice, InFullScreenStandsInTheBarBelowThePictureForTwoSeconds) {
     std::this_thread::sleep_for(10ms);
   }
   ASSERT_EQ(session_->ShapeOf(window_).height, 1024) << "the window is not in full screen";
-  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(session_->ShowsTheNewBoard(window_, 5s)) << "the board was not shown in full screen";
   const auto before = Screen();
   const std::string notice = TakeScreenshot();
   const auto shown = Screen();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "host/common/presentation.h"
 #include "support/files.h"
 #include "support/x_window_title.h"
 
@@ -208,6 +209,28 @@ void XSession::StartPlay() {
   // The screen changes its mode between the two prompts.
   std::this_thread::sleep_for(50ms);
   Tap("2");
+}
+
+bool XSession::ShowsTheNewBoard(Window window, std::chrono::milliseconds limit) {
+  const auto colour_at = [&](const Shape& shape, const std::vector<unsigned char>& rgb, int x,
+                             int y) -> std::optional<Colour> {
+    const auto presentation = host::PresentationFor(shape.width, shape.height);
+    if (!presentation) return std::nullopt;
+    return ColourIn(rgb, shape.width, OutputPixelOf(presentation->picture, x, y));
+  };
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    const Shape shape = ShapeOf(window);
+    if (shape.viewable) {
+      const std::vector<unsigned char> rgb = Pixels(window, shape.width, shape.height);
+      if (colour_at(shape, rgb, DiscX(1), DiscY(1)) == kGrey &&
+          colour_at(shape, rgb, kIndicatorX, kIndicatorY) == kBlue) {
+        return true;
+      }
+    }
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
 }
 
 int XSession::TypeCharacter(char c) {

@@ -84,6 +84,10 @@ class XSession {
   // Answers the game's first two prompts at the focused window with VGA and two
   // players: the board, Blue to move.
   void StartPlay();
+  // Whether `window` shows the board at the start of a game (square (1, 1) empty, Blue to
+  // move), waiting up to `limit` for it: what StartPlay leads to, once the program has
+  // taken its keys and painted.
+  bool ShowsTheNewBoard(Window window, std::chrono::milliseconds limit);
   // Types the printable character `c` (32 to 126) with the key of the keyboard's main
   // block that gives it, holding Shift where that key gives it shifted, and returns the
   // key's number as Linux counts keys (the X key code less 8): for the main block, the
