@@ -94,14 +94,7 @@ class WindowDesktop : public ::testing::Test {
   // Whether the window shows the board at the start of a game, waiting up to 5 s for it.
   bool ShowsTheNewBoard() {
     SCOPED_TRACE("files in " + work_.string());
-    const auto deadline = Clock::now() + 5s;
-    do {
-      if (BoardColour(kSquareX, kSquareY) == kGrey &&
-          BoardColour(kIndicatorX, kIndicatorY) == kBlue) {
-        return true;
-      }
-      std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < deadline);
+    if (session_->ShowsTheNewBoard(window_, 5s)) return true;
     // What the window shows stays in the test's folder, as a PPM picture.
     const XSession::Shape shape = session_->ShapeOf(window_);
     SavePicture("window.ppm", session_->Pixels(window_, shape.width, shape.height), shape);
